@@ -1,0 +1,51 @@
+// A list of text lines kept in one buffer with an offset table, so that a
+// dictionary of a million lines costs a few large allocations instead of one
+// per line. Lines are CP932 byte strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vokabo {
+
+class LineList {
+public:
+    std::size_t size() const { return spans_.size(); }
+    bool empty() const { return spans_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const Span& s = spans_[i];
+        return std::string_view(text_.data() + s.offset, s.length);
+    }
+    void clear() {
+        text_.clear();
+        spans_.clear();
+    }
+    void push_back(std::string_view line);
+    // Takes ownership of a buffer and cuts it into lines by spans that the
+    // caller has computed (offset, length) into it.
+    void Assign(std::string buffer, std::vector<std::pair<std::uint64_t, std::uint32_t>> spans);
+    // Keeps the lines for which keep(line) is true, in order.
+    template <typename Keep> void KeepIf(Keep keep) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < spans_.size(); ++i)
+            if (keep((*this)[i]))
+                spans_[out++] = spans_[i];
+        spans_.resize(out);
+    }
+    void reserve(std::size_t lines, std::size_t bytes) {
+        spans_.reserve(lines);
+        text_.reserve(bytes);
+    }
+
+private:
+    struct Span {
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+    std::string text_;
+    std::vector<Span> spans_;
+};
+
+} // namespace vokabo

@@ -1,0 +1,114 @@
+#include "io/Files.h"
+
+#include "text/Cp932.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vokabo {
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        int f = fd_;
+        fd_ = -1;
+        return f;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ToSystemPath(std::string_view pathCp932) { return Cp932ToUtf8(pathCp932); }
+
+std::string FromSystemPath(std::string_view systemPath) { return Utf8ToCp932(systemPath); }
+
+std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
+    Fd fd(::open(ToSystemPath(pathCp932).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::string content;
+    // One allocation of the right size: the file is read straight into it.
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == content.size())
+            content.resize(content.size() + 65536); // the file grew meanwhile
+        ssize_t n = ::read(fd.get(), content.data() + got, content.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    return content;
+}
+
+bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
+    std::string path = ToSystemPath(pathCp932);
+    std::string tmpl = path + ".XXXXXX";
+    Fd fd(::mkstemp(tmpl.data()));
+    if (fd.get() < 0)
+        return false;
+    // Keep the old file's permissions; a new file gets the usual 0644 less umask.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) &&
+              ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
+              ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmpl.c_str());
+    return ok;
+}
+
+std::string ProgramFilePath() {
+    char buffer[PATH_MAX + 1];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0)
+        return {};
+    return FromSystemPath(std::string_view(buffer, static_cast<std::size_t>(n)));
+}
+
+} // namespace vokabo

@@ -1,0 +1,88 @@
+// The settings object: every user setting and the paths that follow from the
+// program file's location. One instance lives for the whole process. It reads
+// the settings file once when made and writes it only at the moments the
+// settings change (never at exit).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vokabo {
+
+class TIniFileUnit {
+public:
+    // Uses the running program file.
+    TIniFileUnit();
+    // Uses exePathCp932 as the program file (tests, other program names).
+    explicit TIniFileUnit(std::string exePathCp932);
+
+    void SetDefault();
+    void LoadIniFile();
+    // Each write below raises VokaboError("%s に書き込めません") when the file
+    // system refuses it.
+    void SaveIniFile();
+    void SaveAnserType(std::int32_t mode);
+    void SaveDictionaryFileName(const std::string& path);
+    void SaveDictionaryBlockNo(std::int32_t blockNo);
+    void SetDictionaryFileName(const std::string& path);
+
+    // The steps of SetDefault.
+    void SetDefaultValues();
+    void SplitExeName();
+    void MakeDefaultPaths();
+
+    // The program folder: ExeDrive + "/" + ExeDir.
+    std::string ProgramDir() const;
+
+    // Text fields hold CP932 bytes; numbers are signed 32-bit; flags hold 1 or 0.
+    std::string ExeDrive;
+    std::string ExeDir;
+    std::string ExeName;
+    std::string IniFileName;
+    std::string WaveDir;
+    std::string DictionaryDir;
+    std::string HelpFileName;
+    std::string DictionaryFileName;
+    std::string EditProgram;
+    std::string RightWaveName;
+    std::string FailureWaveName;
+    std::int32_t SectionCnt = 0;
+    std::int32_t AutoEnter_4Taku = 0;
+    std::int32_t IsAnserTime = 0;
+    std::int32_t TimerWait = 0;
+    std::int32_t NoAgeinInterval = 0;
+    std::int32_t AgeinInterval1 = 0;
+    std::int32_t AgeinInterval2 = 0;
+    std::int32_t AgeinInterval3 = 0;
+    std::int32_t IsAgeinIntervalLast = 0;
+    std::int32_t SaveDefaultAnserWay = 0;
+    std::int32_t AnserType = 0;
+    std::int32_t SaveDefaultDictionaryFile = 0;
+    std::int32_t NGWaveAction = 0;
+    std::int32_t IsSoundRight = 0;
+    std::int32_t IsSoundFailure = 0;
+    std::int32_t IsUseMemoProblem = 0;
+    std::int32_t IsBlockAutoNext = 0;
+    std::int32_t IsCompareIC = 0;
+    std::int32_t IsRandomProblem = 0;
+    std::int32_t IsShowMean = 0;
+    std::int32_t ShowMeanTime = 0;
+    std::int32_t IsDictionaryBlock = 0;
+    std::int32_t DictionaryBlockNo = 0;
+    std::int32_t DictionaryBlockCount = 0;
+    std::int32_t DictionaryBlockStart = 0;
+    std::int32_t DictionaryBlockEnd = 0;
+    std::int32_t IsWavPlayTangoStart = 0;
+    std::int32_t IsWavPlayTangoRight = 0;
+    std::int32_t IsWavPlayTangoWrong = 0;
+    std::int32_t IsWavPlayMeanStart = 0;
+    std::int32_t IsWavPlayMeanRight = 0;
+    std::int32_t IsWavPlayMeanWrong = 0;
+    std::int32_t IsWavPlayWaveRight = 0;
+    std::int32_t IsWavPlayWaveWrong = 0;
+
+private:
+    std::string exePath_;
+};
+
+} // namespace vokabo

@@ -1,0 +1,126 @@
+#include "text/Cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace vokabo {
+namespace {
+
+// One iconv descriptor per direction and thread; iconv_t is not thread safe.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; on an input sequence that cannot be taken, appends
+    // `replacement` and steps over `badStep(bytes left)` bytes.
+    template <typename Out, typename BadStep>
+    void Run(std::string_view in, Out& out, std::string_view replacement, BadStep badStep) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            Append(out, buffer, static_cast<std::size_t>(dst - buffer));
+            if (r == static_cast<std::size_t>(-1)) {
+                if (errno == E2BIG)
+                    continue;
+                // EILSEQ (bad or unmappable) or EINVAL (cut short at the end).
+                Append(out, replacement.data(), replacement.size());
+                std::size_t step = badStep(src, srcLeft);
+                src += step;
+                srcLeft -= step;
+                iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+    }
+
+private:
+    static void Append(std::string& out, const char* p, std::size_t n) { out.append(p, n); }
+    static void Append(std::u16string& out, const char* p, std::size_t n) {
+        out.append(reinterpret_cast<const char16_t*>(p), n / 2);
+    }
+    iconv_t cd_;
+};
+
+Converter& FromCp932ToUtf8() {
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+Converter& FromUtf8ToCp932() {
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+Converter& FromCp932ToUtf16() {
+    thread_local Converter c("UTF-16LE", "CP932");
+    return c;
+}
+Converter& FromUtf16ToCp932() {
+    thread_local Converter c("CP932", "UTF-16LE");
+    return c;
+}
+
+std::size_t OneByte(const char*, std::size_t) { return 1; }
+
+// Length of the UTF-8 sequence that starts at p (at least 1), so that one
+// unmappable character gives one '?'.
+std::size_t Utf8Step(const char* p, std::size_t left) {
+    unsigned char c = static_cast<unsigned char>(p[0]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (n > left)
+        return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+std::size_t Utf16Step(const char* p, std::size_t left) {
+    if (left < 2)
+        return left;
+    char16_t u = static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                       (static_cast<unsigned char>(p[1]) << 8));
+    return (u >= 0xD800 && u <= 0xDBFF && left >= 4) ? 4 : 2;
+}
+
+} // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+    std::string out;
+    out.reserve(cp932.size() * 3 / 2);
+    FromCp932ToUtf8().Run(cp932, out, "\xEF\xBF\xBD", OneByte);
+    return out;
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    FromUtf8ToCp932().Run(utf8, out, "?", Utf8Step);
+    return out;
+}
+
+std::u16string Cp932ToUtf16(std::string_view cp932) {
+    std::u16string out;
+    out.reserve(cp932.size());
+    FromCp932ToUtf16().Run(cp932, out, "\xFD\xFF", OneByte);
+    return out;
+}
+
+std::string Utf16ToCp932(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size() * 2);
+    std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
+    FromUtf16ToCp932().Run(bytes, out, "?", Utf16Step);
+    return out;
+}
+
+} // namespace vokabo

@@ -1,0 +1,54 @@
+// CP932 (Windows-31J) byte strings: conversion to and from Unicode, character
+// boundaries, comparisons and search. This is the program's one text module:
+// nothing else calls iconv or ICU.
+//
+// Conversion policy:
+//  - CP932 -> Unicode: a byte sequence that is not valid CP932 is shown as
+//    U+FFFD (one per bad byte); the bytes themselves stay untouched in the data.
+//  - Unicode -> CP932: a character with no CP932 form becomes '?', as an ANSI
+//    program sees it. Invalid UTF-8 input bytes also become '?'.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vokabo {
+
+// Lead bytes of a double-byte CP932 character: 0x81-0x9F and 0xE0-0xFC.
+constexpr bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+std::string Cp932ToUtf8(std::string_view cp932);
+std::string Utf8ToCp932(std::string_view utf8);
+std::u16string Cp932ToUtf16(std::string_view cp932);
+std::string Utf16ToCp932(std::u16string_view utf16);
+
+// The program's own texts are written in UTF-8 in the sources; this gives their
+// CP932 bytes.
+inline std::string Sjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
+
+bool IsValidCp932(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
+
+// Exact comparison: equal bytes.
+inline bool SameText(std::string_view a, std::string_view b) { return a == b; }
+
+// Folds the letter case of ASCII and of the full-width Latin, Greek and
+// Cyrillic letters of CP932 to lower case; every other byte stays.
+std::string FoldCase(std::string_view cp932);
+bool SameTextIgnoreCase(std::string_view a, std::string_view b);
+
+// Position of the first occurrence of needle in hay that begins on a CP932
+// character boundary, or npos. An empty needle is found at 0.
+std::size_t FindOnBoundary(std::string_view hay, std::string_view needle);
+inline bool ContainsOnBoundary(std::string_view hay, std::string_view needle) {
+    return FindOnBoundary(hay, needle) != std::string_view::npos;
+}
+
+// Ordering in the user's locale (ICU collator of the process locale, secondary
+// strength, so letter case is ignored). <0, 0, >0 like strcmp.
+int CompareLocaleIgnoreCase(std::string_view a, std::string_view b);
+
+} // namespace vokabo
