@@ -1,8 +1,30 @@
 #include "settings/IniFileUnit.h"
 
 #include "io/Files.h"
+#include "settings/ProfileFile.h"
 
 namespace vokabo {
+namespace {
+
+constexpr std::string_view kSection = "Vokabo";
+// Opens a file with the desktop's default application.
+constexpr std::string_view kDefaultEditProgram = "xdg-open";
+
+// The program folder with a '/' at its end.
+std::string FolderPrefix(const TIniFileUnit& ini) {
+    return ini.ProgramDir() + "/";
+}
+
+// Booleans of the file: any number but 0 is on.
+std::int32_t ReadFlag(const ProfileFile& file, std::string_view key, std::int32_t def) {
+    return file.ReadInteger(kSection, key, def) != 0 ? 1 : 0;
+}
+
+void WriteFlag(ProfileFile& file, std::string_view key, std::int32_t value) {
+    file.WriteString(kSection, key, value != 0 ? "1" : "0");
+}
+
+} // namespace
 
 TIniFileUnit::TIniFileUnit() : TIniFileUnit(ProgramFilePath()) {}
 
@@ -17,10 +39,232 @@ void TIniFileUnit::SetDefault() {
     MakeDefaultPaths();
 }
 
-// Placeholders until the store lands.
-void TIniFileUnit::SetDefaultValues() {}
-void TIniFileUnit::SplitExeName() {}
-void TIniFileUnit::MakeDefaultPaths() {}
-void TIniFileUnit::LoadIniFile() {}
+void TIniFileUnit::SetDefaultValues() {
+    ExeDrive.clear();
+    ExeDir.clear();
+    ExeName.clear();
+    IniFileName.clear();
+    WaveDir.clear();
+    DictionaryDir.clear();
+    HelpFileName.clear();
+    DictionaryFileName.clear();
+    EditProgram = kDefaultEditProgram;
+    RightWaveName = "Right.wav";
+    FailureWaveName = "Failure.wav";
+    SectionCnt = 10;
+    AutoEnter_4Taku = 1;
+    IsAnserTime = 1;
+    TimerWait = 10;
+    NoAgeinInterval = 0;
+    AgeinInterval1 = 3;
+    AgeinInterval2 = 8;
+    AgeinInterval3 = 0;
+    IsAgeinIntervalLast = 1;
+    SaveDefaultAnserWay = 1;
+    AnserType = 0;
+    SaveDefaultDictionaryFile = 1;
+    NGWaveAction = 0;
+    IsSoundRight = 1;
+    IsSoundFailure = 1;
+    IsUseMemoProblem = 0;
+    IsBlockAutoNext = 1;
+    IsCompareIC = 1;
+    IsRandomProblem = 1;
+    IsShowMean = 1;
+    ShowMeanTime = 3;
+    IsDictionaryBlock = 1;
+    DictionaryBlockNo = 0;
+    DictionaryBlockCount = 15;
+    DictionaryBlockStart = 0;
+    DictionaryBlockEnd = 0;
+    IsWavPlayTangoStart = 0;
+    IsWavPlayTangoRight = 0;
+    IsWavPlayTangoWrong = 1;
+    IsWavPlayMeanStart = 0;
+    IsWavPlayMeanRight = 0;
+    IsWavPlayMeanWrong = 1;
+    IsWavPlayWaveRight = 0;
+    IsWavPlayWaveWrong = 1;
+}
+
+void TIniFileUnit::SplitExeName() {
+    // There are no drives here: ExeDrive stays empty.
+    std::string_view path = exePath_;
+    std::size_t slash = path.rfind('/');
+    std::string_view folder; // with its leading and trailing '/'
+    std::string_view file = path;
+    if (slash != std::string_view::npos) {
+        folder = path.substr(0, slash + 1);
+        file = path.substr(slash + 1);
+    }
+    if (!folder.empty()) {
+        std::string_view dir = folder;
+        dir.remove_suffix(1);
+        if (!dir.empty() && dir.front() == '/')
+            dir.remove_prefix(1);
+        ExeDir = dir;
+    }
+    // A leading dot names a hidden file, not an extension.
+    std::size_t dot = file.rfind('.');
+    if (dot != std::string_view::npos && dot > 0)
+        file = file.substr(0, dot);
+    ExeName = file;
+}
+
+void TIniFileUnit::MakeDefaultPaths() {
+    const std::string p = FolderPrefix(*this);
+    IniFileName = p + ExeName + ".ini";
+    DictionaryDir = p + "Dictionary";
+    HelpFileName = p + "Help/Index.html";
+    WaveDir = p + "Wave";
+}
+
+std::string TIniFileUnit::ProgramDir() const {
+    return ExeDrive + "/" + ExeDir;
+}
+
+void TIniFileUnit::LoadIniFile() {
+    const ProfileFile file(IniFileName);
+    auto text = [&](std::string_view key, std::string& field) {
+        field = file.ReadString(kSection, key, field);
+    };
+    auto number = [&](std::string_view key, std::int32_t& field) {
+        field = file.ReadInteger(kSection, key, field);
+    };
+    auto flag = [&](std::string_view key, std::int32_t& field) {
+        field = ReadFlag(file, key, field);
+    };
+
+    text("DictionaryDir", DictionaryDir);
+    if (DictionaryDir.empty())
+        DictionaryDir = FolderPrefix(*this) + "Dictionary";
+    number("SectionCnt", SectionCnt);
+    flag("AutoEnter_4Taku", AutoEnter_4Taku);
+    flag("IsAnserTime", IsAnserTime);
+    number("TimerWait", TimerWait);
+    flag("NoAgeinInterval", NoAgeinInterval);
+    number("AgeinInterval1", AgeinInterval1);
+    number("AgeinInterval2", AgeinInterval2);
+    number("AgeinInterval3", AgeinInterval3);
+    number("IsAgeinIntervalLast", IsAgeinIntervalLast);
+    number("IsSoundRight", IsSoundRight);
+    number("IsSoundFailure", IsSoundFailure);
+    number("SaveDefaultAnserWay", SaveDefaultAnserWay);
+    number("AnserType", AnserType);
+    number("IsCompareIC", IsCompareIC);
+    number("SaveDefaultDictionaryFile", SaveDefaultDictionaryFile);
+    text("DictionaryFileName", DictionaryFileName);
+    text("EditProgram", EditProgram);
+    if (EditProgram.empty())
+        EditProgram = kDefaultEditProgram;
+    text("WaveDir", WaveDir);
+    if (WaveDir.empty())
+        WaveDir = FolderPrefix(*this) + "Wave";
+    number("IsShowMean", IsShowMean);
+    number("ShowMeanTime", ShowMeanTime);
+    number("IsUseMemoProblem", IsUseMemoProblem);
+    number("IsBlockAutoNext", IsBlockAutoNext);
+    number("NGWaveAction", NGWaveAction);
+    number("IsRandomProblem", IsRandomProblem);
+    number("IsDictionaryBlock", IsDictionaryBlock);
+    number("DictionaryBlockCount", DictionaryBlockCount);
+    number("DictionaryBlockNo", DictionaryBlockNo);
+    number("IsWavPlayTangoStart", IsWavPlayTangoStart);
+    number("IsWavPlayTangoRight", IsWavPlayTangoRight);
+    number("IsWavPlayTangoWrong", IsWavPlayTangoWrong);
+    number("IsWavPlayMeanStart", IsWavPlayMeanStart);
+    number("IsWavPlayMeanRight", IsWavPlayMeanRight);
+    number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
+    number("IsWavPlayWaveRight", IsWavPlayWaveRight);
+    number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
+}
+
+void TIniFileUnit::SaveIniFile() {
+    ProfileFile file(IniFileName);
+    auto text = [&](std::string_view key, const std::string& field) {
+        file.WriteString(kSection, key, field);
+    };
+    auto number = [&](std::string_view key, std::int32_t field) {
+        file.WriteInteger(kSection, key, field);
+    };
+    auto flag = [&](std::string_view key, std::int32_t field) { WriteFlag(file, key, field); };
+
+    text("DictionaryDir", DictionaryDir);
+    number("SectionCnt", SectionCnt);
+    flag("AutoEnter_4Taku", AutoEnter_4Taku);
+    flag("IsAnserTime", IsAnserTime);
+    number("TimerWait", TimerWait);
+    flag("NoAgeinInterval", NoAgeinInterval);
+    number("AgeinInterval1", AgeinInterval1);
+    number("AgeinInterval2", AgeinInterval2);
+    number("AgeinInterval3", AgeinInterval3);
+    number("IsAgeinIntervalLast", IsAgeinIntervalLast);
+    number("IsSoundRight", IsSoundRight);
+    number("IsSoundFailure", IsSoundFailure);
+    number("IsShowMean", IsShowMean);
+    number("ShowMeanTime", ShowMeanTime);
+    number("SaveDefaultAnserWay", SaveDefaultAnserWay);
+    if (SaveDefaultAnserWay == 1)
+        number("AnserType", AnserType);
+    number("IsCompareIC", IsCompareIC);
+    number("NGWaveAction", NGWaveAction);
+    number("SaveDefaultDictionaryFile", SaveDefaultDictionaryFile);
+    if (SaveDefaultDictionaryFile == 1)
+        text("DictionaryFileName", DictionaryFileName);
+    number("IsBlockAutoNext", IsBlockAutoNext);
+    number("IsUseMemoProblem", IsUseMemoProblem);
+    if (EditProgram.empty())
+        EditProgram = kDefaultEditProgram;
+    text("EditProgram", EditProgram);
+    text("WaveDir", WaveDir);
+    number("IsRandomProblem", IsRandomProblem);
+    number("IsDictionaryBlock", IsDictionaryBlock);
+    number("DictionaryBlockCount", DictionaryBlockCount);
+    number("DictionaryBlockNo", DictionaryBlockNo);
+    number("IsWavPlayTangoStart", IsWavPlayTangoStart);
+    number("IsWavPlayTangoRight", IsWavPlayTangoRight);
+    number("IsWavPlayTangoWrong", IsWavPlayTangoWrong);
+    number("IsWavPlayMeanStart", IsWavPlayMeanStart);
+    number("IsWavPlayMeanRight", IsWavPlayMeanRight);
+    number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
+    number("IsWavPlayWaveRight", IsWavPlayWaveRight);
+    number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
+    file.Save();
+}
+
+void TIniFileUnit::SaveAnserType(std::int32_t mode) {
+    AnserType = mode;
+    if (SaveDefaultAnserWay != 1)
+        return;
+    ProfileFile file(IniFileName);
+    file.WriteInteger(kSection, "AnserType", AnserType);
+    file.Save();
+}
+
+void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
+    if (SaveDefaultDictionaryFile != 1)
+        return;
+    if (!path.empty())
+        SetDictionaryFileName(path);
+    ProfileFile file(IniFileName);
+    file.WriteString(kSection, "DictionaryFileName", DictionaryFileName);
+    file.Save();
+}
+
+void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
+    if (SaveDefaultDictionaryFile != 1)
+        return;
+    DictionaryBlockNo = blockNo;
+    ProfileFile file(IniFileName);
+    file.WriteInteger(kSection, "DictionaryBlockNo", DictionaryBlockNo);
+    file.Save();
+}
+
+void TIniFileUnit::SetDictionaryFileName(const std::string& path) {
+    if (path.find('/') != std::string::npos)
+        DictionaryFileName = path;
+    else
+        DictionaryFileName = DictionaryDir + "/" + path;
+}
 
 } // namespace vokabo
