@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vokabo {
@@ -16,7 +17,7 @@ public:
     bool empty() const { return spans_.empty(); }
     std::string_view operator[](std::size_t i) const {
         const Span& s = spans_[i];
-        return std::string_view(text_.data() + s.offset, s.length);
+        return std::string_view(text_.data() + s.first, s.second);
     }
     void clear() {
         text_.clear();
@@ -40,10 +41,9 @@ public:
     }
 
 private:
-    struct Span {
-        std::uint64_t offset;
-        std::uint32_t length;
-    };
+    // (offset, length) into text_: the same type that Assign takes, so that a
+    // cut file's table is moved in rather than copied.
+    using Span = std::pair<std::uint64_t, std::uint32_t>;
     std::string text_;
     std::vector<Span> spans_;
 };

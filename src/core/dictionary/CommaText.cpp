@@ -1,0 +1,118 @@
+#include "dictionary/CommaText.h"
+
+#include <cstring>
+
+namespace vokabo {
+namespace {
+
+// Every control byte and the space; NUL is an ordinary byte here.
+constexpr bool IsBlank(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+constexpr bool NeedsQuotes(char c) {
+    return IsBlank(c) || c == '"' || c == ',';
+}
+
+const char* SkipBlanks(const char* p, const char* end) {
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
+    // The strings already in fields are overwritten in place so that their
+    // buffers are reused: this runs on every line of a large dictionary.
+    std::size_t count = 0;
+    auto nextField = [&]() -> std::string& {
+        if (count < fields.size()) {
+            std::string& f = fields[count++];
+            f.clear();
+            return f;
+        }
+        ++count;
+        return fields.emplace_back();
+    };
+
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    p = SkipBlanks(p, end);
+    while (p < end) {
+        std::string& field = nextField();
+        if (*p == '"') {
+            ++p;
+            for (;;) {
+                const auto* quote = static_cast<const char*>(
+                    std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (quote == nullptr) {
+                    // No closing quote: the rest of the line is the field.
+                    field.append(p, end);
+                    p = end;
+                    break;
+                }
+                field.append(p, quote);
+                if (quote + 1 < end && quote[1] == '"') {
+                    field.push_back('"');
+                    p = quote + 2;
+                } else {
+                    p = quote + 1;
+                    break;
+                }
+            }
+        } else {
+            const char* start = p;
+            while (p < end && !IsBlank(*p) && *p != ',')
+                ++p;
+            field.assign(start, p);
+        }
+        p = SkipBlanks(p, end);
+        if (p < end && *p == ',')
+            p = SkipBlanks(p + 1, end);
+    }
+    fields.resize(count);
+}
+
+std::vector<std::string> SplitCommaText(std::string_view line) {
+    std::vector<std::string> fields;
+    SplitCommaText(line, fields);
+    return fields;
+}
+
+std::string JoinCommaText(const std::vector<std::string>& fields) {
+    if (fields.size() == 1 && fields[0].empty())
+        return "\"\"";
+    std::size_t size = fields.size();
+    for (const std::string& f : fields)
+        size += f.size() + 2;
+    std::string line;
+    line.reserve(size);
+    bool first = true;
+    for (const std::string& f : fields) {
+        if (!first)
+            line.push_back(',');
+        first = false;
+        bool quote = false;
+        for (char c : f)
+            if (NeedsQuotes(c)) {
+                quote = true;
+                break;
+            }
+        if (!quote) {
+            line += f;
+            continue;
+        }
+        line.push_back('"');
+        for (char c : f) {
+            if (c == '"')
+                line.push_back('"');
+            line.push_back(c);
+        }
+        line.push_back('"');
+    }
+    return line;
+}
+
+} // namespace vokabo

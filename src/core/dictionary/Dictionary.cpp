@@ -1,0 +1,66 @@
+#include "dictionary/Dictionary.h"
+
+#include "dictionary/CommaText.h"
+#include "dictionary/DictionaryFile.h"
+#include "ports/Prompt.h"
+#include "settings/IniFileUnit.h"
+#include "study/ProblemList.h"
+#include "text/Cp932.h"
+
+namespace vokabo {
+namespace {
+
+std::string FormatError(int no) {
+    return Sjis("辞書ファイルのフォーマットに異常がありました。\n"
+                "「単語の意味」フィールドがありません。\n(Error No=" +
+                std::to_string(no) + ")");
+}
+
+std::string InternalError(int no) {
+    return Sjis(
+        "プログラムの内部エラーが発生しました。恐れ入りますが、ヘルプに記載されています連絡先まで\n"
+        "どのような状況でこのエラーが発生したかご連絡ください。\n(Error No=" +
+        std::to_string(no) + ")");
+}
+
+} // namespace
+
+bool Dictionary::LoadDictionaryFile(const std::string& path) {
+    std::string fullPath =
+        path.find('/') == std::string::npos ? settings_.DictionaryDir + "/" + path : path;
+    if (!ReadDictionaryFile(fullPath, lines_))
+        return false;
+    settings_.SaveDictionaryFileName(path);
+    settings_.SaveDictionaryBlockNo(settings_.DictionaryBlockNo);
+    return true;
+}
+
+void Dictionary::DeleteCommentLines() {
+    vokabo::DeleteCommentLines(lines_);
+}
+
+int Dictionary::SplitDictionaryLine(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) {
+        prompt_.Show(MessageKind::Error, InternalError(10));
+        return -1;
+    }
+    SplitCommaText(lines_[static_cast<std::size_t>(i)], fields_);
+    if (fields_.size() >= 2)
+        return 0;
+    prompt_.Show(MessageKind::Error, FormatError(4));
+    return -1;
+}
+
+int Dictionary::SplitProblemLine(const ProblemList& problems, int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= problems.size()) {
+        prompt_.Show(MessageKind::Error, InternalError(11));
+        return -1;
+    }
+    SplitCommaText(problems.Line(static_cast<std::size_t>(i), lines_), fields_);
+    if (fields_.size() >= 3)
+        return 0;
+    prompt_.Show(MessageKind::Error, FormatError(3));
+    return -1;
+}
+
+} // namespace vokabo
