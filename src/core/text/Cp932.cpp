@@ -69,13 +69,19 @@ Converter& FromUtf16ToCp932() {
     return c;
 }
 
-std::size_t OneByte(const char*, std::size_t) { return 1; }
+std::size_t OneByte(const char*, std::size_t) {
+    return 1;
+}
 
 // Length of the UTF-8 sequence that starts at p (at least 1), so that one
 // unmappable character gives one '?'.
 std::size_t Utf8Step(const char* p, std::size_t left) {
     unsigned char c = static_cast<unsigned char>(p[0]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    std::size_t n = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 1;
     if (n > left)
         return 1;
     for (std::size_t i = 1; i < n; ++i)
@@ -84,12 +90,24 @@ std::size_t Utf8Step(const char* p, std::size_t left) {
     return n;
 }
 
+char16_t Utf16Unit(const char* p) {
+    return static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                 (static_cast<unsigned char>(p[1]) << 8));
+}
+
+// One unit, or two for a whole surrogate pair (one unmappable character). A
+// high surrogate without its low half is one bad unit: the unit after it is
+// text of its own and must not be swallowed with it.
 std::size_t Utf16Step(const char* p, std::size_t left) {
     if (left < 2)
         return left;
-    char16_t u = static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                       (static_cast<unsigned char>(p[1]) << 8));
-    return (u >= 0xD800 && u <= 0xDBFF && left >= 4) ? 4 : 2;
+    char16_t u = Utf16Unit(p);
+    if (u >= 0xD800 && u <= 0xDBFF && left >= 4) {
+        char16_t next = Utf16Unit(p + 2);
+        if (next >= 0xDC00 && next <= 0xDFFF)
+            return 4;
+    }
+    return 2;
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+#include "io/Files.h"
+#include "text/Cp932.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vokabo;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards even when a test took away its
+// rights.
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "vokabo-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const auto& e : fs::directory_iterator(dir_, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    // The CP932 path the program would hold for name (UTF-8) in the folder.
+    std::string Path(const std::string& utf8Name) const {
+        return Utf8ToCp932((dir_ / utf8Name).string());
+    }
+    void Put(const std::string& utf8Name, const std::string& content) const {
+        std::ofstream(dir_ / utf8Name, std::ios::binary) << content;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool IsRoot() { return ::geteuid() == 0; }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(FilesTest, ReadWholeFileGivesNothingForWhatIsNoReadableFile) {
+    EXPECT_FALSE(ReadWholeFile(Path("missing.csv")));
+    fs::create_directory(dir_ / "folder.csv");
+    EXPECT_FALSE(ReadWholeFile(Path("folder.csv")));
+    EXPECT_FALSE(ReadWholeFile(""));
+}
+
+TEST_F(FilesTest, ReadWholeFileGivesNothingWithoutReadRight) {
+    if (IsRoot())
+        GTEST_SKIP() << "root reads a file whatever its mode";
+    Put("locked.csv", "a,b\r\n");
+    fs::permissions(dir_ / "locked.csv", fs::perms::none);
+    EXPECT_FALSE(ReadWholeFile(Path("locked.csv")));
+}
+
+TEST_F(FilesTest, ReadWholeFileKeepsEveryByte) {
+    std::string content("word,\x95\x5C\r\n\0\xFF\x80 end", 16);
+    Put("bytes.csv", content);
+    Put("empty.csv", "");
+    EXPECT_EQ(ReadWholeFile(Path("bytes.csv")), content);
+    // An empty file is a file: empty text, not "cannot read".
+    EXPECT_EQ(ReadWholeFile(Path("empty.csv")), std::string());
+}
+
+// 表 and ソ end in 0x5C, the byte of a Windows path separator: the name must
+// reach the system whole, as UTF-8.
+TEST_F(FilesTest, JapaneseNamesReachTheSystemAsUtf8) {
+    const std::string utf8Name = "表ソ単語.csv";
+    std::string path = Path(utf8Name);
+    ASSERT_NE(path.find("\x95\x5C\x83\x5C"), std::string::npos);
+    ASSERT_TRUE(WriteFileAtomic(path, "apple,\x83\x8A\x83\x93\x83\x53\r\n"));
+    EXPECT_EQ(Names(), std::vector<std::string>{utf8Name});
+    EXPECT_EQ(ReadWholeFile(path), "apple,\x83\x8A\x83\x93\x83\x53\r\n");
+    EXPECT_EQ(FromSystemPath(ToSystemPath(path)), path);
+}
+
+TEST_F(FilesTest, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
+    std::string path = Path("Vokabo.ini");
+    ASSERT_TRUE(WriteFileAtomic(path, "first"));
+    ASSERT_TRUE(WriteFileAtomic(path, "second, longer"));
+    ASSERT_TRUE(WriteFileAtomic(path, ""));
+    EXPECT_EQ(ReadWholeFile(path), std::string());
+    EXPECT_EQ(Names(), std::vector<std::string>{"Vokabo.ini"});
+}
+
+TEST_F(FilesTest, WriteFileAtomicKeepsTheModeOfTheFileItReplaces) {
+    std::string path = Path("history.csv");
+    Put("history.csv", "old");
+    fs::permissions(dir_ / "history.csv",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(WriteFileAtomic(path, "new"));
+    EXPECT_EQ(fs::status(dir_ / "history.csv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A new file gets the usual mode less the umask.
+    mode_t mask = ::umask(022);
+    ASSERT_TRUE(WriteFileAtomic(Path("new.csv"), "x"));
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "new.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(FilesTest, WriteFileAtomicFailsCleanly) {
+    // Over a folder: the rename fails, the temporary file goes.
+    fs::create_directory(dir_ / "sub");
+    EXPECT_FALSE(WriteFileAtomic(Path("sub"), "x"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"sub"});
+    // Into a folder that does not exist.
+    EXPECT_FALSE(WriteFileAtomic(Path("nowhere/file.ini"), "x"));
+
+    if (IsRoot())
+        GTEST_SKIP() << "root writes into a read-only folder";
+    Put("Vokabo.ini", "old");
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(WriteFileAtomic(Path("Vokabo.ini"), "new"));
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_EQ(ReadWholeFile(Path("Vokabo.ini")), "old");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Vokabo.ini", "sub"}));
+}
+
+TEST(ProgramFilePath, IsThisTestProgram) {
+    std::string path = ProgramFilePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '/');
+    EXPECT_TRUE(path.ends_with("/files_test")) << path;
+}
