@@ -1,0 +1,63 @@
+// The choice of the dictionary in use: the entries of the tool bar's
+// dictionary list, the selected one, loading it, and the arguments of the file
+// menu's editor commands. The window mirrors the entries into its drop-down
+// list and calls these operations from its handlers.
+#pragma once
+
+#include "dictionary/DictionaryFolder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vokabo {
+
+class Dictionary;
+class TIniFileUnit;
+
+class DictionarySelector {
+public:
+    DictionarySelector(TIniFileUnit& settings, Dictionary& dictionary)
+        : settings_(settings), dictionary_(dictionary) {}
+
+    // Refills the entries from the dictionary folder and selects the
+    // dictionary in use. Loads nothing.
+    void RefreshDictionaryList();
+
+    const std::vector<std::string>& Entries() const { return choices_.entries; }
+    int Selected() const { return choices_.selected; }
+    // The selected entry's text, "" when none is selected.
+    std::string SelectedText() const;
+    // The user's choice of an entry (-1: none).
+    void Select(int index);
+
+    // Loads the selected entry, if any, then removes the comment lines, which
+    // happens whether or not a file was loaded.
+    void LoadSelected();
+
+    // Blocks of the loaded dictionary.
+    std::int32_t BlockCount() const;
+    // The text of Label_MaxBlockNo: the block count, or "0" with no entry
+    // selected.
+    std::string MaxBlockNoText() const;
+
+    // The information text after re-reading, CP932.
+    std::string ReReadMessage() const;
+
+    // Arguments of the editor commands (CP932); nothing means the editor is
+    // started without an argument.
+    std::optional<std::string> NewDictionaryArgument() const;
+    std::optional<std::string> ViewSampleArgument() const;
+    std::optional<std::string> OpenDictionaryArgument() const;
+
+    const DictionaryFileList& FileList() const { return fileList_; }
+
+private:
+    TIniFileUnit& settings_;
+    Dictionary& dictionary_;
+    DictionaryFileList fileList_;
+    DictionaryChoices choices_;
+};
+
+} // namespace vokabo

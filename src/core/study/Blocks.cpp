@@ -1,0 +1,55 @@
+#include "study/Blocks.h"
+
+#include "settings/IniFileUnit.h"
+
+#include <algorithm>
+
+namespace vokabo {
+
+std::int32_t EffectiveBlockSize(std::int32_t dictionaryBlockCount) {
+    return std::max<std::int32_t>(dictionaryBlockCount, 1);
+}
+
+std::int32_t GetBlockCount(std::size_t lines, std::int32_t dictionaryBlockCount) {
+    const auto size = static_cast<std::size_t>(EffectiveBlockSize(dictionaryBlockCount));
+    const std::size_t count = lines / size + (lines % size > 0 ? 1 : 0);
+    return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
+}
+
+BlockNumberDecision DecideBlockNumber(std::string_view text, std::int32_t blockCount) {
+    BlockNumberDecision d;
+    if (text.empty() || text.size() > 4)
+        return d;
+    std::int32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return d;
+        n = n * 10 + (c - '0');
+    }
+    std::int32_t held = std::max<std::int32_t>(n, 1);
+    if (blockCount >= 1)
+        held = std::min(held, blockCount);
+    held = std::min(held, MaxBlockNumber);
+    d.take = true;
+    d.number = held;
+    d.rewrite = held != n;
+    return d;
+}
+
+std::optional<std::int32_t> NextBlockNumber(const TIniFileUnit& settings, std::int32_t blockCount) {
+    if (settings.IsDictionaryBlock == 0 || settings.DictionaryBlockCount <= 1)
+        return std::nullopt;
+    if (settings.IsBlockAutoNext == 0)
+        return std::nullopt;
+    if (settings.DictionaryBlockNo + 1 >= blockCount)
+        return std::nullopt;
+    // A stored block below the first moves on to the first block, not to one
+    // that cannot exist.
+    return std::max<std::int32_t>(settings.DictionaryBlockNo + 1, 0) + 1;
+}
+
+bool IsLastBlock(const TIniFileUnit& settings, std::int32_t blockCount) {
+    return settings.IsDictionaryBlock == 1 && settings.DictionaryBlockNo + 1 >= blockCount;
+}
+
+} // namespace vokabo

@@ -1,0 +1,51 @@
+// Block study: a dictionary studied a fixed number of lines at a time. The
+// rules behind the tool bar's block number (Edit_BlockNo, counted from 1) and
+// the move to the next block after a finished run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vokabo {
+
+class TIniFileUnit;
+
+// The largest number the block field holds (4 digits).
+inline constexpr std::int32_t MaxBlockNumber = 9999;
+
+// Lines per block as the rules use it: a stored count below 1 counts as 1, so
+// that a hand-edited settings file cannot make the count undefined.
+std::int32_t EffectiveBlockSize(std::int32_t dictionaryBlockCount);
+
+// Number of blocks of a dictionary of `lines` lines: lines / size rounded up,
+// 0 for an empty dictionary.
+std::int32_t GetBlockCount(std::size_t lines, std::int32_t dictionaryBlockCount);
+
+// What the block field's text means.
+struct BlockNumberDecision {
+    // False: the text is not a number yet (empty while the learner types, or
+    // not digits only); nothing changes.
+    bool take = false;
+    // The block number, counted from 1, to take.
+    std::int32_t number = 0;
+    // The field must be rewritten with `number` (it was out of range).
+    bool rewrite = false;
+};
+
+// The block-number rule. Digits only are a number; an empty field waits. The
+// number is held at 1 or more and, when the dictionary has blocks, at most
+// blockCount.
+BlockNumberDecision DecideBlockNumber(std::string_view text, std::int32_t blockCount);
+
+// The block number (from 1) to write into the field after a finished run, or
+// nothing when the block stays: block study off, one line per block, the
+// learner turned the automatic move off (IsBlockAutoNext 0), or the finished
+// block was the last.
+std::optional<std::int32_t> NextBlockNumber(const TIniFileUnit& settings, std::int32_t blockCount);
+
+// Whether the current block is the last one (the finish dialog's label).
+bool IsLastBlock(const TIniFileUnit& settings, std::int32_t blockCount);
+
+} // namespace vokabo

@@ -1,0 +1,48 @@
+#include "study/ModeLayout.h"
+
+#include "text/Cp932.h"
+
+namespace vokabo {
+
+std::string AnserTypeName(std::int32_t mode) {
+    static const char* const names[AnserTypeCount] = {
+        "単語の入力",  "単語の4択式",          "単語のスペル4択式", "意味の入力",
+        "意味の4択式", "意味の自由文字数入力", "単語発音",          "検索",
+    };
+    if (mode < 0 || mode >= AnserTypeCount)
+        return {};
+    return Sjis(names[mode]);
+}
+
+std::optional<ModeLayout> LayoutForMode(std::int32_t mode) {
+    ModeLayout l;
+    switch (mode) {
+    case atTangoInput:
+    case atMeanInput:
+    case atMeanFreeInput:
+    case atWave:
+        l.englishInputPanel = l.progressPanel = l.answerField = true;
+        break;
+    case atTango4Taku:
+    case atSpell4Taku:
+    case atMean4Taku:
+        l.englishInputPanel = l.progressPanel = l.choicesPanel = true;
+        break;
+    case atSearch:
+        l.searchPanel = true;
+        l.startCaption = Sjis("検 索(&S)");
+        return l;
+    default:
+        return std::nullopt;
+    }
+    l.startCaption = Sjis("スタート(&S)");
+    return l;
+}
+
+std::optional<bool> BlockControlsEnabledForMode(std::int32_t isDictionaryBlock, std::int32_t mode) {
+    if (isDictionaryBlock != 1 || mode < 0 || mode >= AnserTypeCount)
+        return std::nullopt;
+    return mode != atSearch;
+}
+
+} // namespace vokabo

@@ -1,0 +1,45 @@
+// What the main window shows in each of the eight study modes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vokabo {
+
+enum AnserTypeKind : std::int32_t {
+    atTangoInput = 0,
+    atTango4Taku = 1,
+    atSpell4Taku = 2,
+    atMeanInput = 3,
+    atMean4Taku = 4,
+    atMeanFreeInput = 5,
+    atWave = 6,
+    atSearch = 7,
+};
+
+inline constexpr std::int32_t AnserTypeCount = 8;
+
+// The items of ComboBox_AnserType, CP932, in mode order.
+std::string AnserTypeName(std::int32_t mode);
+
+// Panels and controls of one mode. Edit_Anser and Panel_English4Taku are
+// always disabled by the layout; a run enables them.
+struct ModeLayout {
+    bool englishInputPanel = false; // Panel_EnglishInput visible and enabled
+    bool progressPanel = false;     // Panel_Progress visible and enabled
+    bool searchPanel = false;       // Panel_Search visible and enabled
+    bool answerField = false;       // Edit_Anser visible
+    bool choicesPanel = false;      // Panel_English4Taku visible
+    std::string startCaption;       // BitBtn_Start, CP932
+};
+
+// The layout of a mode, or nothing for a mode outside 0..7 (no item
+// selected): then only the answer field and the choices are hidden.
+std::optional<ModeLayout> LayoutForMode(std::int32_t mode);
+
+// Whether the block controls are enabled in a mode, or nothing when they are
+// left as they are (block study off, or no mode).
+std::optional<bool> BlockControlsEnabledForMode(std::int32_t isDictionaryBlock, std::int32_t mode);
+
+} // namespace vokabo

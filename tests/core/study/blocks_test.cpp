@@ -1,0 +1,138 @@
+#include "settings/IniFileUnit.h"
+#include "study/Blocks.h"
+#include "study/ModeLayout.h"
+#include "text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+using namespace vokabo;
+
+TEST(GetBlockCount, RoundsUpAndTreatsSizesBelowOneAsOne) {
+    struct Case {
+        std::size_t lines;
+        std::int32_t size;
+        std::int32_t blocks;
+    };
+    for (Case c : {Case{40, 15, 3},
+                   {45, 15, 3},
+                   {46, 15, 4},
+                   {0, 15, 0},
+                   {1, 15, 1},
+                   {7, 1, 7},
+                   {7, 0, 7},
+                   {7, -3, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines by " << c.size);
+        EXPECT_EQ(GetBlockCount(c.lines, c.size), c.blocks);
+    }
+}
+
+TEST(DecideBlockNumber, DigitsOnlyHeldWithinOneAndTheBlockCount) {
+    struct Case {
+        const char* text;
+        std::int32_t blocks;
+        bool take;
+        std::int32_t number;
+        bool rewrite;
+    };
+    const Case cases[] = {
+        {"2", 3, true, 2, false},
+        {"9", 3, true, 3, true},
+        {"0", 3, true, 1, true},
+        {"03", 3, true, 3, false},
+        {"9999", 3, true, 3, true},
+        {"", 3, false, 0, false},
+        {"-1", 3, false, 0, false},
+        {"1a", 3, false, 0, false},
+        {" 1", 3, false, 0, false},
+        {"12345", 3, false, 0, false},
+        // No dictionary: nothing above to hold against, but never below 1.
+        {"5", 0, true, 5, false},
+        {"0", 0, true, 1, true},
+        // Full-width digits are not digits here.
+        {"\x82\x50", 3, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto d = DecideBlockNumber(c.text, c.blocks);
+        EXPECT_EQ(d.take, c.take);
+        if (c.take) {
+            EXPECT_EQ(d.number, c.number);
+            EXPECT_EQ(d.rewrite, c.rewrite);
+        }
+    }
+}
+
+TEST(NextBlockNumber, MovesOnOnlyWhenBlockStudyAllowsIt) {
+    struct Case {
+        const char* what;
+        std::int32_t isBlock, size, autoNext, blockNo, blocks;
+        std::optional<std::int32_t> next;
+    };
+    const Case cases[] = {
+        {"block 2 of 3", 1, 15, 1, 1, 3, 3},
+        {"last block stays", 1, 15, 1, 2, 3, std::nullopt},
+        {"block study off", 0, 15, 1, 0, 3, std::nullopt},
+        {"one line per block", 1, 1, 1, 0, 3, std::nullopt},
+        {"automatic move turned off", 1, 15, 0, 0, 3, std::nullopt},
+        {"flag other than 0 counts as on", 1, 15, 5, 0, 3, 2},
+        {"block below the first", 1, 15, 1, -1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIniFileUnit s("/nonexistent/vokabo-test/vokabo");
+        s.IsDictionaryBlock = c.isBlock;
+        s.DictionaryBlockCount = c.size;
+        s.IsBlockAutoNext = c.autoNext;
+        s.DictionaryBlockNo = c.blockNo;
+        EXPECT_EQ(NextBlockNumber(s, c.blocks), c.next);
+    }
+}
+
+TEST(IsLastBlock, FollowsBlockStudyAndTheCount) {
+    TIniFileUnit s("/nonexistent/vokabo-test/vokabo");
+    s.IsDictionaryBlock = 1;
+    s.DictionaryBlockNo = 2;
+    EXPECT_TRUE(IsLastBlock(s, 3));
+    s.DictionaryBlockNo = 1;
+    EXPECT_FALSE(IsLastBlock(s, 3));
+    s.DictionaryBlockNo = 2;
+    s.IsDictionaryBlock = 0;
+    EXPECT_FALSE(IsLastBlock(s, 3));
+}
+
+TEST(ModeLayout, EachModeShowsItsPanelsAndCaption) {
+    const std::string start = Sjis("スタート(&S)");
+    for (std::int32_t mode : {0, 3, 5, 6}) {
+        auto l = LayoutForMode(mode);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->englishInputPanel && l->progressPanel && l->answerField);
+        EXPECT_FALSE(l->searchPanel || l->choicesPanel);
+        EXPECT_EQ(l->startCaption, start);
+    }
+    for (std::int32_t mode : {1, 2, 4}) {
+        auto l = LayoutForMode(mode);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->englishInputPanel && l->progressPanel && l->choicesPanel);
+        EXPECT_FALSE(l->searchPanel || l->answerField);
+        EXPECT_EQ(l->startCaption, start);
+    }
+    auto search = LayoutForMode(atSearch);
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->searchPanel);
+    EXPECT_FALSE(search->englishInputPanel || search->progressPanel || search->answerField ||
+                 search->choicesPanel);
+    EXPECT_EQ(search->startCaption, Sjis("検 索(&S)"));
+    EXPECT_FALSE(LayoutForMode(-1));
+    EXPECT_FALSE(LayoutForMode(8));
+}
+
+TEST(ModeLayout, BlockControlsFollowTheModeOnlyWithBlockStudyOn) {
+    EXPECT_EQ(BlockControlsEnabledForMode(1, atTangoInput), true);
+    EXPECT_EQ(BlockControlsEnabledForMode(1, atWave), true);
+    EXPECT_EQ(BlockControlsEnabledForMode(1, atSearch), false);
+    EXPECT_EQ(BlockControlsEnabledForMode(0, atTangoInput), std::nullopt);
+    EXPECT_EQ(BlockControlsEnabledForMode(2, atSearch), std::nullopt);
+    EXPECT_EQ(BlockControlsEnabledForMode(1, -1), std::nullopt);
+    EXPECT_EQ(AnserTypeName(7), Sjis("検索"));
+    EXPECT_EQ(AnserTypeName(8), "");
+}
