@@ -1,0 +1,182 @@
+#include "dictionary/DictionaryFile.h"
+#include "text/Cp932.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vokabo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines ToVector(const LineList& list) {
+    Lines out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.emplace_back(list[i]);
+    return out;
+}
+
+Lines Cut(std::string text) {
+    LineList list;
+    CutLines(std::move(text), list);
+    return ToVector(list);
+}
+
+std::string DataFile(const std::string& name) {
+    return std::string(VOKABO_TEST_DATA_DIR) + "/dictionary/" + name;
+}
+
+// Loads a file and returns its lines; the load must succeed.
+Lines Load(const std::string& path) {
+    LineList list;
+    list.push_back("left over from before");
+    EXPECT_TRUE(ReadDictionaryFile(path, list)) << path;
+    return ToVector(list);
+}
+
+TEST(CutLines, EndsLinesAtCrLfLoneCrAndLoneLf) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"\n\n\n", {"", "", ""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"long line of more than eight bytes\rx", {"long line of more than eight bytes", "x"}},
+        {"a,1\r\nb,\0rest\r\nc,3\r\n"s, {"a,1", "b,"}},
+        {"\0a\r\n"s, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(Cut(c.text), c.lines);
+    }
+}
+
+TEST(DeleteCommentLines, RemovesOnlyLinesBeginningWithHash) {
+    LineList list;
+    CutLines("#top\r\napple,1\r\n\r\n #not,comment\r\n#\r\n##x\r\nend,#", list);
+    DeleteCommentLines(list);
+    EXPECT_EQ(ToVector(list), (Lines{"apple,1", "", " #not,comment", "end,#"}));
+}
+
+TEST(DictionaryTextToCp932, ConvertsOnlyWhatIsPlainlyUtf8) {
+    const std::string cp932 = Sjis("apple,りんご\r\n");
+    const std::string utf8 = "apple,りんご\r\n";
+    EXPECT_EQ(DictionaryTextToCp932("\xEF\xBB\xBF" + utf8), cp932);
+    EXPECT_EQ(DictionaryTextToCp932(utf8), cp932);
+    EXPECT_EQ(DictionaryTextToCp932(cp932), cp932);
+    EXPECT_EQ(DictionaryTextToCp932("plain ascii\r\n"), "plain ascii\r\n");
+    // A byte-order mark alone is an empty UTF-8 text.
+    EXPECT_EQ(DictionaryTextToCp932("\xEF\xBB\xBF"), "");
+    // Valid UTF-8 that is also valid CP932 stays as it is: ｱｲ in CP932 is
+    // 0xB1 0xB2; 0xC3 0xA9 is both "é" in UTF-8 and ﾃｩ in CP932.
+    EXPECT_EQ(DictionaryTextToCp932("caf\xC3\xA9"), "caf\xC3\xA9");
+    // Broken UTF-8 without a mark is read byte for byte.
+    EXPECT_EQ(DictionaryTextToCp932("a\xE3\x81"), "a\xE3\x81");
+    // A character with no CP932 form becomes '?'.
+    EXPECT_EQ(DictionaryTextToCp932("\xEF\xBB\xBF"
+                                    "a\xF0\x9F\x98\x80"),
+              "a?");
+}
+
+TEST(ReadDictionaryFile, LoadsHostileFilesAsDocumented) {
+    const std::string longLine = "long," + std::string(10000 - 5, 'x');
+    const struct {
+        const char* file;
+        Lines lines;
+    } cases[] = {
+        {"nul_in_line.csv", {Sjis("apple,りんご"), Sjis("banana,バ")}},
+        {"lone_cr.csv", {"a,1", "b,2", "c,3"}},
+        {"lf_cr.csv", {"a,1", "", "b,2"}},
+        {"long_line.csv", {"first,1", longLine, "last,2"}},
+        {"invalid_cp932.csv", {"cut,\x82", "b80,\x80", "ba0,\xA0", "bfd,\xFD\xFE\xFF", "end,\x88"}},
+        {"cp932.csv",
+         {Sjis("apple,りんご"), Sjis("banana,バナナ"), Sjis("\"look after\",世話をする")}},
+        {"utf8_bom.csv",
+         {Sjis("apple,りんご"), Sjis("banana,バナナ"), Sjis("\"look after\",世話をする")}},
+        {"utf8_nobom.csv",
+         {Sjis("apple,りんご"), Sjis("banana,バナナ"), Sjis("\"look after\",世話をする")}},
+        {"empty.csv", {}},
+        {"comment_and_empty.csv", {"#comment", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Load(DataFile(c.file)), c.lines);
+    }
+}
+
+TEST(ReadDictionaryFile, ReadsABinaryBlobByteForByte) {
+    std::ifstream in(DataFile("binary.bin"), std::ios::binary);
+    std::string blob((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(blob.size(), 8192u);
+    Lines lines = Load(DataFile("binary.bin"));
+    // Every byte but the line ends is kept, in order.
+    std::string kept;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+        kept += line;
+    }
+    std::string expected;
+    for (char c : blob)
+        if (c != '\r' && c != '\n')
+            expected += c;
+    EXPECT_EQ(kept, expected);
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vokabo-dict-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        for (auto& entry : std::filesystem::directory_iterator(path_, ec))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+TEST(ReadDictionaryFile, WhatCannotBeOpenedLeavesTheListEmpty) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path("folder.csv"));
+    std::vector<std::string> paths = {dir.Path("missing.csv"), dir.Path("folder.csv"), ""};
+    if (::geteuid() != 0) { // root reads whatever the rights say
+        std::ofstream(dir.Path("locked.csv")) << "a,1\r\n";
+        ::chmod(dir.Path("locked.csv").c_str(), 0);
+        paths.push_back(dir.Path("locked.csv"));
+    }
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        LineList list;
+        list.push_back("previous,dictionary");
+        EXPECT_FALSE(ReadDictionaryFile(path, list));
+        EXPECT_TRUE(list.empty());
+    }
+}
+
+} // namespace
+} // namespace vokabo
