@@ -243,6 +243,15 @@ TEST(ProfileFile, AnUnreadableFileIsNeverReplaced) {
     EXPECT_EQ(dir.Read("a.ini"), "[Vokabo]\r\nTimerWait=20\r\n[Mine]\r\nPrecious=1\r\n");
 }
 
+TEST(ProfileFile, ALinkToNothingIsRefusedRatherThanReplaced) {
+    TempFolder dir;
+    std::filesystem::create_symlink(dir.Path("gone/settings.ini"), dir.Path("link.ini"));
+    ProfileFile file(dir.Path("link.ini"));
+    file.WriteString("Vokabo", "Key", "v");
+    EXPECT_THROW(file.Save(), VokaboError);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.ini")));
+}
+
 TEST(ProfileFile, ALinkedSettingsFileStaysALink) {
     TempFolder dir;
     std::filesystem::create_directory(dir.Path("real"));
