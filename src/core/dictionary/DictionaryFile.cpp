@@ -3,39 +3,59 @@
 #include "io/Files.h"
 #include "text/Cp932.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vokabo {
 namespace {
 
-constexpr std::uint64_t Ones = 0x0101010101010101ull;
-constexpr std::uint64_t Highs = 0x8080808080808080ull;
-
-// The first CR or LF at or after p, or end. Eight bytes at a time: lines are
-// short and a dictionary can have a million of them.
-const char* FindLineEnd(const char* p, const char* end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            std::uint64_t lf = word ^ (Ones * '\n');
-            std::uint64_t cr = word ^ (Ones * '\r');
-            // The lowest flagged byte of each term is exactly its first zero
-            // byte (only bytes above it can be flagged falsely).
-            std::uint64_t hit = ((lf - Ones) & ~lf & Highs) | ((cr - Ones) & ~cr & Highs);
-            if (hit != 0)
-                return p + (std::countr_zero(hit) >> 3);
-            p += 8;
+// A dictionary can have a million short lines, so line ends are found a block
+// of bytes at a time: calls back end(position) for every CR and LF in text, in
+// order.
+template <typename OnEnd> void ForEachLineEndByte(std::string_view text, OnEnd end) {
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; at + 16 <= size; at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+        while (mask != 0) {
+            end(at + static_cast<std::size_t>(std::countr_zero(mask)));
+            mask &= mask - 1;
         }
     }
-    while (p < end && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
+#endif
+    for (; at < size; ++at)
+        if (begin[at] == '\n' || begin[at] == '\r')
+            end(at);
+}
+
+// Number of LF bytes: what the line table needs for CR LF and LF files.
+std::size_t CountLineFeeds(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= text.size(); at += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        count += static_cast<std::size_t>(
+            std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)))));
+    }
+#endif
+    for (; at < text.size(); ++at)
+        count += text[at] == '\n';
+    return count;
 }
 
 void CutAtNul(std::string& text) {
@@ -44,8 +64,17 @@ void CutAtNul(std::string& text) {
 }
 
 bool HasNonAscii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0)
+            return true;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) >= 0x80)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -54,22 +83,22 @@ void CutLines(std::string text, LineList& lines) {
     CutAtNul(text);
     std::vector<std::pair<std::uint64_t, std::uint32_t>> spans;
     // One allocation for the table in the usual case of LF or CR LF ends.
-    spans.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    spans.reserve(CountLineFeeds(text) + 1);
 
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    while (p < end) {
-        const char* lineEnd = FindLineEnd(p, end);
-        spans.emplace_back(static_cast<std::uint64_t>(p - begin),
-                           static_cast<std::uint32_t>(lineEnd - p));
-        if (lineEnd == end)
-            break;
+    std::size_t lineStart = 0;
+    ForEachLineEndByte(text, [&](std::size_t at) {
+        // The LF of a CR LF pair was taken with its CR.
+        if (at < lineStart)
+            return;
+        spans.emplace_back(lineStart, static_cast<std::uint32_t>(at - lineStart));
+        lineStart = at + 1;
         // CR LF is one end; LF CR is two, the CR then ending an empty line.
-        p = lineEnd + 1;
-        if (*lineEnd == '\r' && p < end && *p == '\n')
-            ++p;
-    }
+        if (text[at] == '\r' && lineStart < text.size() && text[lineStart] == '\n')
+            ++lineStart;
+    });
+    // The last line needs no end, and an end at the very end makes no line.
+    if (lineStart < text.size())
+        spans.emplace_back(lineStart, static_cast<std::uint32_t>(text.size() - lineStart));
     lines.Assign(std::move(text), std::move(spans));
 }
 

@@ -57,6 +57,17 @@ TEST(CutLines, EndsLinesAtCrLfLoneCrAndLoneLf) {
         {"\n\n\n", {"", "", ""}},
         {"a\r\r\nb", {"a", "", "b"}},
         {"long line of more than eight bytes\rx", {"long line of more than eight bytes", "x"}},
+        // Line ends on both sides of a 16-byte boundary.
+        {std::string(15, 'a') + "\r\nb", {std::string(15, 'a'), "b"}},
+        {std::string(15, 'a') + "\n\rb\r", {std::string(15, 'a'), "", "b"}},
+        {std::string(31, 'a') + "\r", {std::string(31, 'a')}},
+        {std::string(32, '\n'), Lines(32)},
+        {std::string(17, '\r') + "x",
+         [] {
+             Lines lines(17);
+             lines.push_back("x");
+             return lines;
+         }()},
         {"a,1\r\nb,\0rest\r\nc,3\r\n"s, {"a,1", "b,"}},
         {"\0a\r\n"s, {}},
     };
