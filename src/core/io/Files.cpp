@@ -60,7 +60,9 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
         return std::nullopt;
     std::string content;
     // One allocation of the right size: the file is read straight into it.
-    content.resize(static_cast<std::size_t>(st.st_size));
+    // The one byte to spare lets the read that finds the end happen without
+    // growing the buffer, which would copy the whole file once more.
+    content.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == content.size())
