@@ -1,10 +1,47 @@
-// Start-up: makes the program's global objects in their order and runs the
-// event loop until the main window closes. The window comes next; for now the
-// program makes the settings object and ends.
+// Start-up: makes the program's global objects in their order (settings,
+// sound player, main window with its creation steps, then the dialogs) and
+// runs the event loop until the main window closes. The exit code is 0.
+#include "platform/Launcher.h"
+#include "platform/Sound.h"
 #include "settings/IniFileUnit.h"
+#include "ui/Application.h"
+#include "ui/Fonts.h"
+#include "ui/MainForm.h"
+#include "ui/MessagePrompt.h"
+#include "ui/Resources.h"
 
-int main() {
-    static vokabo::TIniFileUnit settings;
-    (void)settings;
+#include <exception>
+#include <memory>
+
+int main(int argc, char** argv) {
+    using namespace vokabo;
+    VokaboApplication app(argc, argv);
+    MessagePrompt prompt;
+    app.SetErrorPrompt(&prompt);
+    try {
+        QApplication::setApplicationName(QStringLiteral("Vokabo"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("vokabo"));
+        QApplication::setWindowIcon(ProgramIcon());
+        SetUpApplicationFont();
+
+        // Made once, in this order; they live until the event loop has ended.
+        // The window goes before the application object does.
+        static TIniFileUnit settings;
+        static TSound sound;
+        static SystemLauncher launcher;
+        TMainForm mainForm(settings, sound, prompt, launcher);
+        prompt.SetParent(&mainForm);
+        try {
+            mainForm.FormCreate();
+        } catch (...) {
+            // The window opens with the remaining creation steps undone.
+            ShowUnhandledError(&prompt, std::current_exception());
+        }
+
+        mainForm.show();
+        app.exec();
+    } catch (...) {
+        ShowUnhandledError(&prompt, std::current_exception());
+    }
     return 0;
 }

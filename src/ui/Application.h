@@ -1,0 +1,28 @@
+// The application object. An error raised in an event handler and handled
+// nowhere ends only that handler: it is caught here, where events are
+// dispatched, and shown in an error box while the program goes on.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+
+namespace vokabo {
+
+class Prompt;
+
+class VokaboApplication : public QApplication {
+public:
+    VokaboApplication(int& argc, char** argv);
+    // The box that shows errors; without one they go to standard error.
+    void SetErrorPrompt(Prompt* prompt) { errorPrompt_ = prompt; }
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Prompt* errorPrompt_ = nullptr;
+};
+
+// Shows the error held by error in prompt's error box (or on standard error
+// when prompt is null).
+void ShowUnhandledError(Prompt* prompt, std::exception_ptr error);
+
+} // namespace vokabo

@@ -1,0 +1,235 @@
+#include "ui/MainForm.h"
+
+#include "Random.h"
+#include "platform/Launcher.h"
+#include "ports/Prompt.h"
+#include "settings/IniFileUnit.h"
+#include "study/Blocks.h"
+#include "study/ModeLayout.h"
+#include "text/Cp932.h"
+#include "ui/AboutForm.h"
+#include "ui/UpDown.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <ctime>
+
+namespace vokabo {
+namespace {
+
+QString Show(const std::string& cp932) {
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+} // namespace
+
+TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
+                     QWidget* parent)
+    : QMainWindow(parent), settings_(settings), sound_(sound), prompt_(prompt), launcher_(launcher),
+      dictionary_(settings, prompt), selector_(settings, dictionary_) {
+    setObjectName(QStringLiteral("MainForm"));
+    BuildControls();
+    Wire();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::Wire() {
+    // activated: the learner's choice only; selecting an entry from code
+    // does not count as one.
+    connect(ComboBox_AnserType, &QComboBox::activated, this, &TMainForm::ComboBox_AnserTypeChange);
+    connect(Toolbar_ComboBox_Dictionary, &QComboBox::activated, this,
+            &TMainForm::Toolbar_ComboBox_DictionaryChange);
+    connect(Edit_BlockNo, &QLineEdit::textChanged, this, &TMainForm::Edit_BlockNoChange);
+    connect(BitBtn_Exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(Menu_File_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(Menu_File_NewDictionary, &QAction::triggered, this,
+            &TMainForm::Menu_File_NewDictionaryClick);
+    connect(Menu_File_OpenDictionary, &QAction::triggered, this,
+            &TMainForm::Menu_File_OpenDictionaryClick);
+    connect(Menu_File_ReReadDictionary, &QAction::triggered, this,
+            &TMainForm::Menu_File_ReReadDictionaryClick);
+    connect(Menu_File_ViewSample, &QAction::triggered, this, &TMainForm::Menu_File_ViewSampleClick);
+    connect(Menu_Help_Help, &QAction::triggered, this, &TMainForm::Menu_Help_HelpClick);
+    connect(Menu_Help_Version, &QAction::triggered, this, &TMainForm::Menu_Help_VersionClick);
+}
+
+void TMainForm::FormCreate() {
+    Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    ComboBox_AnserType->setCurrentIndex(
+        settings_.AnserType >= 0 && settings_.AnserType < AnserTypeCount ? settings_.AnserType
+                                                                         : -1);
+    SetAnserTypeLayout();
+    RefreshDictionaryList();
+    selector_.LoadSelected();
+    ShowMaxBlockNo();
+    if (settings_.IsDictionaryBlock == 1) {
+        SetBlockControlsEnabled(true);
+        SetBlockNumber(settings_.DictionaryBlockNo + 1);
+    } else {
+        SetBlockControlsEnabled(false);
+    }
+    SetBlockNoEnabled();
+    const bool memo = settings_.IsUseMemoProblem != 0;
+    Memo_Problem->setVisible(memo);
+    EditBox_Problem->setVisible(!memo);
+}
+
+void TMainForm::SetAnserTypeLayout() {
+    Edit_Anser->setEnabled(false);
+    Edit_Anser->hide();
+    Panel_English4Taku->setEnabled(false);
+    Panel_English4Taku->hide();
+    BitBtn_Pronunciation->setEnabled(false);
+    const auto layout = LayoutForMode(ComboBox_AnserType->currentIndex());
+    if (!layout)
+        return;
+    Panel_EnglishInput->setEnabled(layout->englishInputPanel);
+    Panel_EnglishInput->setVisible(layout->englishInputPanel);
+    Panel_Progress->setEnabled(layout->progressPanel);
+    Panel_Progress->setVisible(layout->progressPanel);
+    Panel_Search->setEnabled(layout->searchPanel);
+    Panel_Search->setVisible(layout->searchPanel);
+    Edit_Anser->setVisible(layout->answerField);
+    Panel_English4Taku->setVisible(layout->choicesPanel);
+    BitBtn_Start->setText(Show(layout->startCaption));
+}
+
+void TMainForm::SetBlockNoEnabled() {
+    if (auto enabled = BlockControlsEnabledForMode(settings_.IsDictionaryBlock,
+                                                   ComboBox_AnserType->currentIndex()))
+        SetBlockControlsEnabled(*enabled);
+}
+
+void TMainForm::ComboBox_AnserTypeChange() {
+    SetAnserTypeLayout();
+    if (ComboBox_AnserType->currentIndex() >= 0)
+        settings_.SaveAnserType(ComboBox_AnserType->currentIndex());
+    SetBlockNoEnabled();
+}
+
+void TMainForm::RefreshDictionaryList() {
+    selector_.RefreshDictionaryList();
+    ShowDictionaryEntries();
+}
+
+void TMainForm::ShowDictionaryEntries() {
+    Toolbar_ComboBox_Dictionary->clear();
+    for (const std::string& entry : selector_.Entries())
+        Toolbar_ComboBox_Dictionary->addItem(Show(entry));
+    Toolbar_ComboBox_Dictionary->setCurrentIndex(selector_.Selected());
+}
+
+void TMainForm::Toolbar_ComboBox_DictionaryChange() {
+    selector_.Select(Toolbar_ComboBox_Dictionary->currentIndex());
+    selector_.LoadSelected();
+    SetBlockNumber(1);
+    ShowMaxBlockNo();
+}
+
+void TMainForm::ShowMaxBlockNo() {
+    Label_MaxBlockNo->setText(Show(selector_.MaxBlockNoText()));
+}
+
+std::int32_t TMainForm::GetBlockCount() const {
+    return selector_.BlockCount();
+}
+
+void TMainForm::SetBlockNumber(std::int32_t number) {
+    Edit_BlockNo->setText(QString::number(number));
+    // The rule may have held the number within the blocks meanwhile.
+    UpDown_BlockNo->SetPosition(settings_.DictionaryBlockNo + 1);
+}
+
+void TMainForm::SetBlockControlsEnabled(bool enabled) {
+    Edit_BlockNo->setEnabled(enabled);
+    UpDown_BlockNo->setEnabled(enabled);
+}
+
+void TMainForm::Edit_BlockNoChange() {
+    const BlockNumberDecision d =
+        DecideBlockNumber(Utf16ToCp932(Edit_BlockNo->text().toStdU16String()), GetBlockCount());
+    if (!d.take)
+        return;
+    if (d.rewrite) {
+        // Runs this rule again, nested, for the number that is held.
+        SetBlockNumber(d.number);
+        return;
+    }
+    settings_.DictionaryBlockNo = d.number - 1;
+    settings_.SaveDictionaryBlockNo(d.number - 1);
+}
+
+void TMainForm::NextBlock() {
+    if (auto next = NextBlockNumber(settings_, GetBlockCount())) {
+        settings_.DictionaryBlockNo = *next - 1;
+        SetBlockNumber(*next);
+    }
+}
+
+void TMainForm::Menu_File_ReReadDictionaryClick() {
+    RefreshDictionaryList();
+    selector_.LoadSelected();
+    ShowMaxBlockNo();
+    prompt_.Show(MessageKind::Information, selector_.ReReadMessage());
+}
+
+void TMainForm::Menu_File_NewDictionaryClick() {
+    launcher_.StartEditor(settings_.EditProgram, selector_.NewDictionaryArgument());
+}
+
+void TMainForm::Menu_File_OpenDictionaryClick() {
+    launcher_.StartEditor(settings_.EditProgram, selector_.OpenDictionaryArgument());
+}
+
+void TMainForm::Menu_File_ViewSampleClick() {
+    launcher_.StartEditor(settings_.EditProgram, selector_.ViewSampleArgument());
+}
+
+void TMainForm::Menu_Help_HelpClick() {
+    launcher_.OpenDocument(settings_.HelpFileName);
+}
+
+void TMainForm::Menu_Help_VersionClick() {
+    TForm_About about(this);
+    about.exec();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // A main window has no default button of its own: Enter presses the
+    // focused button, else whichever of start and answer is enabled.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        if (focused->isEnabled())
+            focused->click();
+    } else if (BitBtn_Start->isEnabled()) {
+        BitBtn_Start->click();
+    } else if (BitBtn_Enter->isEnabled()) {
+        BitBtn_Enter->click();
+    }
+    event->accept();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+// Closing writes the record of an unfinished run once history is kept.
+void TMainForm::FormClose() {}
+
+} // namespace vokabo

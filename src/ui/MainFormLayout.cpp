@@ -1,0 +1,347 @@
+// Builds the main window's controls at their places: a fixed client area of
+// 688 x 422 pixels below the menu bar.
+#include "study/Blocks.h"
+#include "study/ModeLayout.h"
+#include "text/Cp932.h"
+#include "ui/Fonts.h"
+#include "ui/MainForm.h"
+#include "ui/Resources.h"
+#include "ui/UpDown.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+
+namespace vokabo {
+namespace {
+
+constexpr int ClientWidth = 688;
+constexpr int ClientHeight = 422;
+
+template <typename T> T* Make(QWidget* parent, const char* name, QRect bounds) {
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(bounds);
+    return w;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect bounds) {
+    auto* label = Make<QLabel>(parent, name, bounds);
+    label->setText(text);
+    return label;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, QRect bounds, int shape) {
+    auto* panel = Make<QFrame>(parent, name, bounds);
+    panel->setFrameStyle(shape);
+    return panel;
+}
+
+void SetColor(QWidget* w, QPalette::ColorRole role, QColor color) {
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    p.setColor(QPalette::Disabled, role, color);
+    w->setPalette(p);
+}
+
+const QColor Blue(0, 0, 255);
+const QColor Red(255, 0, 0);
+const QColor Silver(192, 192, 192);
+
+} // namespace
+
+void TMainForm::BuildControls() {
+    setWindowTitle(QStringLiteral("Vokabo"));
+    setWindowIcon(ProgramIcon());
+    setFont(JapaneseFont(12));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    BuildToolBar(client);
+    BuildStudyArea(client);
+    BuildSearchPanel(client);
+    BuildButtons(client);
+    BuildMenus();
+
+    Timer_Wait = new QTimer(this);
+    Timer_Wait->setObjectName(QStringLiteral("Timer_Wait"));
+    Timer_Wait->setInterval(1000);
+    Timer_WaitNextWaveStudy = new QTimer(this);
+    Timer_WaitNextWaveStudy->setObjectName(QStringLiteral("Timer_WaitNextWaveStudy"));
+    Timer_WaitNextWaveStudy->setSingleShot(true);
+
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+void TMainForm::BuildToolBar(QWidget* client) {
+    ToolBarPanel =
+        MakePanel(client, "ToolBarPanel", {0, 0, 689, 41}, QFrame::Panel | QFrame::Sunken);
+
+    Label8 = MakeLabel(ToolBarPanel, "Label8", QStringLiteral("学習方法(&W):"), {8, 12, 76, 16});
+    ComboBox_AnserType = Make<QComboBox>(ToolBarPanel, "ComboBox_AnserType", {84, 9, 150, 22});
+    for (std::int32_t mode = 0; mode < AnserTypeCount; ++mode)
+        ComboBox_AnserType->addItem(QString::fromStdString(Cp932ToUtf8(AnserTypeName(mode))));
+    ComboBox_AnserType->setMaxVisibleItems(AnserTypeCount);
+    Label8->setBuddy(ComboBox_AnserType);
+
+    Toolbar_Label_Dictionary = MakeLabel(ToolBarPanel, "Toolbar_Label_Dictionary",
+                                         QStringLiteral("辞書(&J):"), {246, 12, 50, 16});
+    Toolbar_ComboBox_Dictionary =
+        Make<QComboBox>(ToolBarPanel, "Toolbar_ComboBox_Dictionary", {296, 9, 200, 22});
+    Toolbar_ComboBox_Dictionary->setMaxVisibleItems(30);
+    Toolbar_Label_Dictionary->setBuddy(Toolbar_ComboBox_Dictionary);
+
+    Label10 =
+        MakeLabel(ToolBarPanel, "Label10", QStringLiteral("ブロック(&L):"), {508, 12, 72, 16});
+    Edit_BlockNo = Make<QLineEdit>(ToolBarPanel, "Edit_BlockNo", {580, 9, 42, 22});
+    Edit_BlockNo->setMaxLength(4);
+    Edit_BlockNo->setText(QStringLiteral("1"));
+    // Digits only: a learner deleting the number to type another gets no
+    // complaint on the way.
+    Edit_BlockNo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,4}")), Edit_BlockNo));
+    Label10->setBuddy(Edit_BlockNo);
+    UpDown_BlockNo = Make<TUpDown>(ToolBarPanel, "UpDown_BlockNo", {622, 9, 16, 22});
+    UpDown_BlockNo->SetRange(1, MaxBlockNumber);
+    UpDown_BlockNo->SetPosition(1);
+    UpDown_BlockNo->SetBuddy(Edit_BlockNo);
+    Label16 = MakeLabel(ToolBarPanel, "Label16", QStringLiteral("/"), {643, 12, 8, 16});
+    Label_MaxBlockNo =
+        MakeLabel(ToolBarPanel, "Label_MaxBlockNo", QStringLiteral("1"), {652, 12, 34, 16});
+}
+
+void TMainForm::BuildStudyArea(QWidget* client) {
+    Panel_EnglishInput =
+        MakePanel(client, "Panel_EnglishInput", {0, 44, 565, 217}, QFrame::NoFrame);
+
+    Label123 = MakeLabel(Panel_EnglishInput, "Label123", QStringLiteral("問題"), {16, 12, 72, 40});
+    Label123->setFont(JapaneseFont(32, true));
+    SetColor(Label123, QPalette::WindowText, Blue);
+
+    EditBox_Problem = Make<QLineEdit>(Panel_EnglishInput, "EditBox_Problem", {96, 10, 461, 42});
+    EditBox_Problem->setFont(JapaneseFont(29));
+    EditBox_Problem->setReadOnly(true);
+    EditBox_Problem->setEnabled(false);
+    SetColor(EditBox_Problem, QPalette::Base, Silver);
+
+    Memo_Problem = Make<QPlainTextEdit>(Panel_EnglishInput, "Memo_Problem", {96, 4, 461, 54});
+    Memo_Problem->setFont(JapaneseFont(19, true));
+    Memo_Problem->setReadOnly(true);
+    Memo_Problem->setEnabled(false);
+    Memo_Problem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo_Problem->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    SetColor(Memo_Problem, QPalette::Base, Silver);
+    Memo_Problem->hide();
+
+    Label_Anser =
+        MakeLabel(Panel_EnglishInput, "Label_Anser", QStringLiteral("回答"), {16, 74, 72, 40});
+    Label_Anser->setFont(JapaneseFont(32, true));
+    SetColor(Label_Anser, QPalette::WindowText, Red);
+    Edit_Anser = Make<QLineEdit>(Panel_EnglishInput, "Edit_Anser", {96, 72, 461, 42});
+    Edit_Anser->setFont(JapaneseFont(29));
+    Edit_Anser->setReadOnly(true);
+    SetColor(Edit_Anser, QPalette::Base, Silver);
+    Label_Anser->setBuddy(Edit_Anser);
+
+    // The four choices lie over the answer row.
+    Panel_English4Taku = MakePanel(Panel_EnglishInput, "Panel_English4Taku", {15, 62, 541, 153},
+                                   QFrame::Panel | QFrame::Sunken);
+    Panel_English4Taku->setAutoFillBackground(true);
+    Label14 = MakeLabel(Panel_English4Taku, "Label14", QStringLiteral("回答を選択してください。"),
+                        {10, 6, 260, 24});
+    Label14->setFont(JapaneseFont(19, true));
+    SetColor(Label14, QPalette::WindowText, Red);
+    Label4 = MakeLabel(Panel_English4Taku, "Label4", QStringLiteral("数字キーでも選択できます。"),
+                       {360, 12, 170, 16});
+    SetColor(Label4, QPalette::WindowText, Red);
+    static const char* const numberNames[4] = {"Label5", "Label11", "Label12", "Label13"};
+    static const char* const choiceNames[4] = {
+        "RadioButton_English4Taku1", "RadioButton_English4Taku2", "RadioButton_English4Taku3",
+        "RadioButton_English4Taku4"};
+    static const char* const focusNames[4] = {
+        "Label_SetFocusRadioButton1", "Label_SetFocusRadioButton2", "Label_SetFocusRadioButton3",
+        "Label_SetFocusRadioButton4"};
+    for (int k = 0; k < 4; ++k) {
+        const int top = 34 + k * 29;
+        ChoiceNumberLabels[k] = MakeLabel(Panel_English4Taku, numberNames[k],
+                                          QString::number(k + 1), {14, top, 18, 27});
+        ChoiceNumberLabels[k]->setFont(JapaneseFont(21, true));
+        RadioButton_English4Taku[k] =
+            Make<QRadioButton>(Panel_English4Taku, choiceNames[k], {38, top, 495, 27});
+        RadioButton_English4Taku[k]->setFont(JapaneseFont(19, true));
+        Label_SetFocusRadioButton[k] = MakeLabel(
+            Panel_English4Taku, focusNames[k], QStringLiteral("(&%1)").arg(k + 1), {0, 0, 20, 16});
+        Label_SetFocusRadioButton[k]->setBuddy(RadioButton_English4Taku[k]);
+        Label_SetFocusRadioButton[k]->hide();
+    }
+    RadioButton_First = Make<QRadioButton>(Panel_English4Taku, "RadioButton_First", {0, 0, 10, 10});
+    RadioButton_First->setChecked(true);
+    RadioButton_First->hide();
+
+    Panel_Progress =
+        MakePanel(client, "Panel_Progress", {16, 268, 541, 145}, QFrame::Panel | QFrame::Raised);
+    struct Row {
+        const char* label;
+        const char* caption;
+        QProgressBar** bar;
+        const char* barName;
+        QLabel** value;
+        const char* valueName;
+        const char* valueText;
+    };
+    const Row rows[] = {
+        {"Label7", "残り時間", &ProgressBar_TimerWait, "ProgressBar_TimerWait", &Label_TimerWait,
+         "Label_TimerWait", "0 秒"},
+        {"Label2", "進行度", &ProgressBar_Section, "ProgressBar_Section", &Label_ProgressSection,
+         "Label_ProgressSection", "0 %"},
+        {"Label1", "不正解数", &ProgressBar_RightAnserRate, "ProgressBar_RightAnserRate",
+         &Label_ProgressRightAnserRate, "Label_ProgressRightAnserRate", "0 個"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Row& r = rows[i];
+        const int top = 16 + i * 44;
+        MakeLabel(Panel_Progress, r.label, QString::fromUtf8(r.caption), {14, top + 4, 70, 16});
+        *r.bar = Make<QProgressBar>(Panel_Progress, r.barName, {90, top, 360, 24});
+        (*r.bar)->setRange(0, 100);
+        (*r.bar)->setValue(0);
+        (*r.bar)->setTextVisible(false);
+        *r.value = MakeLabel(Panel_Progress, r.valueName, QString::fromUtf8(r.valueText),
+                             {462, top + 4, 70, 16});
+    }
+}
+
+void TMainForm::BuildSearchPanel(QWidget* client) {
+    Panel_Search = MakePanel(client, "Panel_Search", {0, 44, 565, 373}, QFrame::NoFrame);
+    auto* label3 =
+        MakeLabel(Panel_Search, "Label3", QStringLiteral("検索文字列(&M):"), {16, 14, 96, 16});
+    Edit_Search = Make<QLineEdit>(Panel_Search, "Edit_Search", {112, 10, 300, 24});
+    label3->setBuddy(Edit_Search);
+    RadioButton_SearchAll =
+        Make<QRadioButton>(Panel_Search, "RadioButton_SearchAll", {16, 42, 150, 20});
+    RadioButton_SearchAll->setText(QStringLiteral("単語と意味で検索(&A)"));
+    RadioButton_SearchAll->setChecked(true);
+    RadioButton_SearchWord =
+        Make<QRadioButton>(Panel_Search, "RadioButton_SearchWord", {176, 42, 120, 20});
+    RadioButton_SearchWord->setText(QStringLiteral("単語の検索(&B)"));
+    RadioButton_SearchMean =
+        Make<QRadioButton>(Panel_Search, "RadioButton_SearchMean", {306, 42, 120, 20});
+    RadioButton_SearchMean->setText(QStringLiteral("意味の検索(&C)"));
+    MakeLabel(Panel_Search, "Label15",
+              QStringLiteral("※検索文字列を空で検索すると全ての単語が検索結果に表示されます。"),
+              {16, 70, 540, 16});
+    auto* label6 =
+        MakeLabel(Panel_Search, "Label6", QStringLiteral("検索結果(&N):"), {16, 98, 90, 16});
+    MakeLabel(Panel_Search, "Label9",
+              QStringLiteral("※下記リストのカラム部分をクリックするとソートできます。"),
+              {112, 98, 440, 16});
+    ListView_Search = Make<QTreeView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
+    ListView_Search->setRootIsDecorated(false);
+    ListView_Search->setItemsExpandable(false);
+    ListView_Search->setUniformRowHeights(true);
+    ListView_Search->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView_Search->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView_Search->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* model = new QStandardItemModel(0, 3, ListView_Search);
+    model->setHorizontalHeaderLabels(
+        {QStringLiteral("単語"), QStringLiteral("意味"), QStringLiteral("音声ファイル名")});
+    ListView_Search->setModel(model);
+    ListView_Search->header()->setStretchLastSection(false);
+    ListView_Search->header()->setSectionsMovable(false);
+    ListView_Search->setColumnWidth(0, 150);
+    ListView_Search->setColumnWidth(1, 600);
+    ListView_Search->setColumnWidth(2, 200);
+    label6->setBuddy(ListView_Search);
+    Panel_Search->hide();
+    Panel_Search->setEnabled(false);
+}
+
+void TMainForm::BuildButtons(QWidget* client) {
+    struct Button {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        int top, height;
+        bool enabled;
+    };
+    const Button buttons[] = {
+        {&BitBtn_Start, "BitBtn_Start", "スタート(&S)", 52, 57, true},
+        {&BitBtn_Enter, "BitBtn_Enter", " 決 定(&K)", 118, 57, false},
+        {&BitBtn_Pronunciation, "BitBtn_Pronunciation", "発 音(&Q)", 184, 65, false},
+        {&BitBtn_Stop, "BitBtn_Stop", " 中 止(&T)", 280, 65, false},
+        {&BitBtn_Exit, "BitBtn_Exit", " 終 了(&X)", 356, 57, true},
+    };
+    for (const Button& b : buttons) {
+        *b.button = Make<QPushButton>(client, b.name, {580, b.top, 93, b.height});
+        (*b.button)->setText(QString::fromUtf8(b.caption));
+        (*b.button)->setEnabled(b.enabled);
+        (*b.button)->setAutoDefault(false);
+    }
+}
+
+void TMainForm::BuildMenus() {
+    auto addMenu = [this](const char* name, const QString& title) {
+        QMenu* menu = menuBar()->addMenu(title);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto addItem = [this](QMenu* menu, const char* name, const QString& text, QKeySequence key) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+
+    QMenu* file = addMenu("Menu_File", QStringLiteral("ファイル(&F)"));
+    Menu_File_NewDictionary =
+        addItem(file, "Menu_File_NewDictionary", QStringLiteral("辞書ファイルの新規作成(&N)"),
+                QKeySequence(Qt::CTRL | Qt::Key_N));
+    Menu_File_OpenDictionary =
+        addItem(file, "Menu_File_OpenDictionary", QStringLiteral("選択中の辞書ファイルの編集(&O)"),
+                QKeySequence(Qt::CTRL | Qt::Key_J));
+    Menu_File_ReReadDictionary =
+        addItem(file, "Menu_File_ReReadDictionary",
+                QStringLiteral("選択中の辞書ファイルの再読込み(&R)"), QKeySequence(Qt::Key_F5));
+    file->addSeparator();
+    Menu_File_ViewSample =
+        addItem(file, "Menu_File_ViewSample", QStringLiteral("辞書ファイルのサンプル表示(&S)"),
+                QKeySequence());
+    file->addSeparator();
+    Menu_File_Exit = addItem(file, "Menu_File_Exit", QStringLiteral("終了(&X)"), QKeySequence());
+
+    QMenu* study = addMenu("Menu_Study", QStringLiteral("学習(&G)"));
+    Menu_Study_History =
+        addItem(study, "Menu_Study_History", QStringLiteral("学習履歴の表示(&G)..."),
+                QKeySequence(Qt::CTRL | Qt::Key_G));
+
+    QMenu* env = addMenu("Menu_Env", QStringLiteral("環境設定(&T)"));
+    Menu_SetEnv = addItem(env, "Menu_SetEnv", QStringLiteral("環境設定(&T)..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_T));
+
+    QMenu* help = addMenu("Menu_Help", QStringLiteral("ヘルプ(&H)"));
+    Menu_Help_Help = addItem(help, "Menu_Help_Help", QStringLiteral("使用方法の説明(&H)..."),
+                             QKeySequence(Qt::Key_F1));
+    help->addSeparator();
+    Menu_Help_Version =
+        addItem(help, "Menu_Help_Version", QStringLiteral("バージョン情報(&V)..."), QKeySequence());
+}
+
+} // namespace vokabo

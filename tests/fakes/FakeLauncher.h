@@ -1,0 +1,27 @@
+// Records the programs the window asks to start, instead of starting them.
+#pragma once
+
+#include "platform/Launcher.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vokabo::testing {
+
+class FakeLauncher : public Launcher {
+public:
+    struct Editor {
+        std::string program;
+        std::optional<std::string> argument;
+    };
+    void StartEditor(const std::string& program,
+                     const std::optional<std::string>& argument) override {
+        editors.push_back({program, argument});
+    }
+    void OpenDocument(const std::string& path) override { documents.push_back(path); }
+    std::vector<Editor> editors;
+    std::vector<std::string> documents;
+};
+
+} // namespace vokabo::testing

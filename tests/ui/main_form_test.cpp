@@ -1,0 +1,543 @@
+// The main window against a real program folder in a temporary directory:
+// its creation steps, the dictionary list, the block number, the mode
+// layouts, the default button, closing, the menu commands and the error box.
+#include "fakes/FakeLauncher.h"
+#include "fakes/FakePrompt.h"
+#include "platform/Sound.h"
+#include "settings/IniFileUnit.h"
+#include "text/Cp932.h"
+#include "ui/AboutForm.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
+#include "ui/UpDown.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace vokabo;
+using vokabo::testing::FakeLauncher;
+using vokabo::testing::FakePrompt;
+
+namespace {
+
+// A program folder: the program file "vokabo", its settings file and its
+// dictionary folder.
+class ProgramFolder {
+public:
+    ProgramFolder() { QDir(dir_.path()).mkdir(QStringLiteral("Dictionary")); }
+    QString Path(const QString& rel = {}) const {
+        return rel.isEmpty() ? dir_.path() : dir_.path() + "/" + rel;
+    }
+    std::string Exe() const { return Path("vokabo").toStdString(); }
+    std::string DictionaryDir() const { return Path("Dictionary").toStdString(); }
+
+    void WriteSettings(const QStringList& lines) const {
+        Write(Path("vokabo.ini"), ("[Vokabo]\r\n" + lines.join("\r\n") + "\r\n").toStdString());
+    }
+    QString Settings() const {
+        QFile f(Path("vokabo.ini"));
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromStdString(Cp932ToUtf8(f.readAll().toStdString()))
+                   : QString();
+    }
+    // A dictionary of `entries` entries and a comment line on top.
+    void WriteDictionary(const QString& rel, int entries) const {
+        std::string text = Sjis("# コメント\r\n");
+        for (int i = 0; i < entries; ++i)
+            text += "word" + std::to_string(i) + "," + Sjis("意味") + std::to_string(i) + "\r\n";
+        Write(Path(rel), text);
+    }
+
+private:
+    static void Write(const QString& path, const std::string& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    QTemporaryDir dir_;
+};
+
+QString Utf8(const std::string& cp932) {
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFolder> folder_;
+    std::unique_ptr<TIniFileUnit> settings_;
+    TSound sound_;
+    FakePrompt prompt_;
+    FakeLauncher launcher_;
+    std::unique_ptr<TMainForm> form_;
+
+    TMainForm& Start() {
+        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
+        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_);
+        form_->FormCreate();
+        return *form_;
+    }
+    template <typename T> T* Find(const char* name) {
+        T* w = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QComboBox* Mode() { return Find<QComboBox>("ComboBox_AnserType"); }
+    QComboBox* Dictionaries() { return Find<QComboBox>("Toolbar_ComboBox_Dictionary"); }
+    QLineEdit* BlockNo() { return Find<QLineEdit>("Edit_BlockNo"); }
+    TUpDown* UpDown() { return Find<TUpDown>("UpDown_BlockNo"); }
+    QString MaxBlockNo() { return Find<QLabel>("Label_MaxBlockNo")->text(); }
+    bool Shown(const char* name) { return !Find<QWidget>(name)->isHidden(); }
+    bool Enabled(const char* name) { return Find<QWidget>(name)->isEnabled(); }
+    void ChooseMode(int index) {
+        Mode()->setCurrentIndex(index);
+        emit Mode()->activated(index);
+    }
+    void ChooseDictionary(int index) {
+        Dictionaries()->setCurrentIndex(index);
+        emit Dictionaries()->activated(index);
+    }
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<ProgramFolder>();
+        prompt_.messages.clear();
+        launcher_ = FakeLauncher();
+    }
+    void cleanup() {
+        form_.reset();
+        settings_.reset();
+        folder_.reset();
+    }
+
+    void firstStartSelectsTheFirstDictionaryOfTheFolder() {
+        folder_->WriteDictionary("Dictionary/b.csv", 5);
+        folder_->WriteDictionary("Dictionary/A.CSV", 40);
+        folder_->WriteDictionary("Dictionary/notes.txt", 5);
+        TMainForm& form = Start();
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Vokabo"));
+        QCOMPARE(form.centralWidget()->size(), QSize(688, 422));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(Mode()->currentIndex(), 0);
+        QVERIFY(Shown("Panel_EnglishInput") && Shown("Edit_Anser") && Shown("Panel_Progress"));
+        QVERIFY(!Shown("Panel_English4Taku") && !Shown("Panel_Search") && !Enabled("Panel_Search"));
+        QVERIFY(!Enabled("Edit_Anser"));
+        QVERIFY(Shown("EditBox_Problem") && !Shown("Memo_Problem"));
+
+        QCOMPARE(Items(Dictionaries()), QStringList({"A.CSV", "b.csv"}));
+        QCOMPARE(Dictionaries()->currentIndex(), 0);
+        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{40});
+        QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        QVERIFY(BlockNo()->isEnabled() && UpDown()->isEnabled());
+        QCOMPARE(settings_->DictionaryFileName, folder_->DictionaryDir() + "/A.CSV");
+        QVERIFY(prompt_.messages.empty());
+    }
+
+    void emptyFolderAndNoSettingSelectNothing() {
+        Start();
+        QCOMPARE(Dictionaries()->count(), 0);
+        QCOMPARE(Dictionaries()->currentIndex(), -1);
+        QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        QVERIFY(prompt_.messages.empty());
+    }
+
+    void savedSearchModeOpensTheSearchLayout() {
+        folder_->WriteSettings({"AnserType=7"});
+        Start();
+        QCOMPARE(Mode()->currentIndex(), 7);
+        QVERIFY(Shown("Panel_Search") && Enabled("Panel_Search"));
+        QVERIFY(!Shown("Panel_EnglishInput") && !Shown("Panel_Progress"));
+        QCOMPARE(Find<QPushButton>("BitBtn_Start")->text(), QStringLiteral("検 索(&S)"));
+        QVERIFY(!BlockNo()->isEnabled() && !UpDown()->isEnabled());
+    }
+
+    void modeOutOfRangeSelectsNoItemAndKeepsTheStartLayout() {
+        folder_->WriteSettings({"AnserType=12"});
+        Start();
+        QCOMPARE(Mode()->currentIndex(), -1);
+        QVERIFY(Shown("Panel_EnglishInput") && !Shown("Panel_Search"));
+        QVERIFY(!Shown("Edit_Anser") && !Shown("Panel_English4Taku"));
+    }
+
+    void blockStudyOffDisablesTheBlockControls() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        folder_->WriteSettings(
+            {"IsDictionaryBlock=0", "DictionaryBlockNo=2", "IsUseMemoProblem=1"});
+        Start();
+        QVERIFY(!BlockNo()->isEnabled() && !UpDown()->isEnabled());
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        ChooseMode(1); // a mode change leaves them as they are
+        QVERIFY(!BlockNo()->isEnabled());
+        QVERIFY(Shown("Memo_Problem") && !Shown("EditBox_Problem"));
+    }
+
+    void savedBlockBeyondTheLastIsLoweredAndSaved() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        folder_->WriteSettings({"DictionaryBlockNo=8"});
+        Start();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
+        QCOMPARE(UpDown()->Position(), 3);
+        QCOMPARE(settings_->DictionaryBlockNo, 2);
+        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=2"));
+    }
+
+    void savedBlockIsKeptWhenTheDictionaryCannotBeRead() {
+        // Nothing to hold the number against: it is kept, not lowered to an
+        // impossible block.
+        folder_->WriteSettings(
+            {"DictionaryBlockNo=4", "DictionaryFileName=" + folder_->Path("gone.csv")});
+        Start();
+        QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("5"));
+        QCOMPARE(settings_->DictionaryBlockNo, 4);
+    }
+
+    void dictionaryOutsideTheFolderIsAppendedAndLoaded() {
+        folder_->WriteDictionary("Dictionary/a.csv", 3);
+        folder_->WriteDictionary("elsewhere.csv", 20);
+        const QString outside = folder_->Path("elsewhere.csv");
+        folder_->WriteSettings({"DictionaryFileName=" + outside});
+        TMainForm& form = Start();
+        QCOMPARE(Items(Dictionaries()), QStringList({"a.csv", outside}));
+        QCOMPARE(Dictionaries()->currentIndex(), 1);
+        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{20});
+        QCOMPARE(MaxBlockNo(), QStringLiteral("2"));
+    }
+
+    void savedNameInOtherCaseFindsTheListedFile() {
+        folder_->WriteDictionary("Dictionary/a.csv", 3);
+        folder_->WriteDictionary("Dictionary/Words.csv", 20);
+        folder_->WriteSettings({"DictionaryFileName=" + folder_->Path("Dictionary/WORDS.CSV")});
+        TMainForm& form = Start();
+        QCOMPARE(Items(Dictionaries()), QStringList({"a.csv", "Words.csv"}));
+        QCOMPARE(Dictionaries()->currentIndex(), 1);
+        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{20});
+    }
+
+    void choosingAnotherDictionaryLoadsItAndGoesBackToBlockOne() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        folder_->WriteDictionary("Dictionary/b.csv", 100);
+        folder_->WriteSettings({"DictionaryBlockNo=2"});
+        TMainForm& form = Start();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
+        ChooseDictionary(1);
+        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{100});
+        QCOMPARE(MaxBlockNo(), QStringLiteral("7"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        QCOMPARE(UpDown()->Position(), 1);
+        QCOMPARE(settings_->DictionaryBlockNo, 0);
+        QVERIFY(folder_->Settings().contains("b.csv"));
+    }
+
+    void reReadingRefreshesTheListAndKeepsTheBlock() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        folder_->WriteSettings({"DictionaryBlockNo=2"});
+        TMainForm& form = Start();
+        folder_->WriteDictionary("Dictionary/0new.csv", 1);
+        folder_->WriteDictionary("Dictionary/a.csv", 60);
+        Find<QAction>("Menu_File_ReReadDictionary")->trigger();
+        QCOMPARE(Items(Dictionaries()), QStringList({"0new.csv", "a.csv"}));
+        QCOMPARE(Dictionaries()->currentIndex(), 1);
+        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{60});
+        QCOMPARE(MaxBlockNo(), QStringLiteral("4"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages[0].kind, MessageKind::Information);
+        QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
+                 QStringLiteral("辞書ファイル( a.csv )\nの再読込みが完了しました。"));
+    }
+
+    void reReadingWithNothingSelected() {
+        Start();
+        Find<QAction>("Menu_File_ReReadDictionary")->trigger();
+        QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
+                 QStringLiteral("辞書ファイル(  )\nの再読込みが完了しました。"));
+        QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
+    }
+
+    void modeChangeLaysOutAndSaves() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        Start();
+        ChooseMode(7);
+        QVERIFY(Shown("Panel_Search") && !Shown("Panel_EnglishInput"));
+        QCOMPARE(Find<QPushButton>("BitBtn_Start")->text(), QStringLiteral("検 索(&S)"));
+        QVERIFY(!BlockNo()->isEnabled());
+        QVERIFY(folder_->Settings().contains("AnserType=7"));
+        ChooseMode(1);
+        QVERIFY(Shown("Panel_EnglishInput") && Shown("Panel_English4Taku") && !Shown("Edit_Anser"));
+        QVERIFY(!Enabled("Panel_English4Taku"));
+        QCOMPARE(Find<QPushButton>("BitBtn_Start")->text(), QStringLiteral("スタート(&S)"));
+        QVERIFY(BlockNo()->isEnabled());
+        QVERIFY(folder_->Settings().contains("AnserType=1"));
+        QCOMPARE(settings_->AnserType, 1);
+    }
+
+    void blockFieldTakesDigitsAndHoldsTheNumberInRange() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40); // 3 blocks
+        Start();
+        QLineEdit* edit = BlockNo();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(settings_->DictionaryBlockNo, 0); // an empty field waits
+        QTest::keyClicks(edit, "x-");
+        QCOMPARE(edit->text(), QString()); // not digits: not taken in
+        QTest::keyClick(edit, Qt::Key_2);
+        QCOMPARE(settings_->DictionaryBlockNo, 1);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_9);
+        QCOMPARE(edit->text(), QStringLiteral("3"));
+        QCOMPARE(UpDown()->Position(), 3);
+        QCOMPARE(settings_->DictionaryBlockNo, 2);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_0);
+        QCOMPARE(edit->text(), QStringLiteral("1"));
+        QCOMPARE(settings_->DictionaryBlockNo, 0);
+        QVERIFY(prompt_.messages.empty());
+        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=0"));
+    }
+
+    void upDownStepsFromTheFieldWithinTheBlocks() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        Start();
+        UpDown()->StepUp();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("2"));
+        QCOMPARE(settings_->DictionaryBlockNo, 1);
+        UpDown()->StepUp();
+        UpDown()->StepUp();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
+        QCOMPARE(UpDown()->Position(), 3);
+        BlockNo()->setText(QStringLiteral("1")); // typed: the arrows go on from it
+        UpDown()->StepDown();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        QTest::keyClick(BlockNo(), Qt::Key_Up);
+        QCOMPARE(BlockNo()->text(), QStringLiteral("2"));
+    }
+
+    void nextBlockMovesOnUntilTheLast() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        folder_->WriteSettings({"DictionaryBlockNo=1"});
+        TMainForm& form = Start();
+        form.NextBlock();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
+        QCOMPARE(settings_->DictionaryBlockNo, 2);
+        form.NextBlock();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
+        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=2"));
+    }
+
+    void enterPressesTheEnabledDefaultButtonOrTheFocusedOne() {
+        TMainForm& form = Start();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* start = Find<QPushButton>("BitBtn_Start");
+        auto* enter = Find<QPushButton>("BitBtn_Enter");
+        QSignalSpy started(start, &QPushButton::clicked);
+        QSignalSpy entered(enter, &QPushButton::clicked);
+
+        Mode()->setFocus();
+        QTest::keyClick(Mode(), Qt::Key_Return);
+        QCOMPARE(started.count(), 1);
+
+        start->setEnabled(false);
+        enter->setEnabled(true);
+        Find<QLineEdit>("Edit_Anser")->setEnabled(true);
+        Find<QLineEdit>("Edit_Anser")->setFocus();
+        QTest::keyClick(Find<QLineEdit>("Edit_Anser"), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(started.count(), 1);
+
+        auto* exit = Find<QPushButton>("BitBtn_Exit");
+        exit->setFocus();
+        QTest::keyClick(exit, Qt::Key_Return);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(entered.count(), 1);
+    }
+
+    void exitButtonMenuAndTitleBarCloseAlike() {
+        TMainForm& form = Start();
+        for (int way = 0; way < 3; ++way) {
+            form.show();
+            QVERIFY(form.isVisible());
+            if (way == 0)
+                Find<QPushButton>("BitBtn_Exit")->click();
+            else if (way == 1)
+                Find<QAction>("Menu_File_Exit")->trigger();
+            else
+                form.close();
+            QVERIFY(!form.isVisible());
+        }
+        QVERIFY(prompt_.messages.empty());
+    }
+
+    void fileCommandsStartTheEditorWithTheirArgument() {
+        folder_->WriteDictionary("Dictionary/a.csv", 3);
+        folder_->WriteSettings({"EditProgram=\"/opt/my editor/ed\" -n"});
+        Start();
+        Find<QAction>("Menu_File_NewDictionary")->trigger();
+        Find<QAction>("Menu_File_ViewSample")->trigger();
+        Find<QAction>("Menu_File_OpenDictionary")->trigger();
+        const std::string dir = folder_->DictionaryDir();
+        QCOMPARE(launcher_.editors.size(), std::size_t{3});
+        for (const auto& e : launcher_.editors)
+            QCOMPARE(e.program, std::string("\"/opt/my editor/ed\" -n"));
+        QCOMPARE(launcher_.editors[0].argument.value_or("(none)"), dir);
+        QCOMPARE(launcher_.editors[1].argument.value_or("(none)"), dir + "/Sample.csv");
+        QCOMPARE(launcher_.editors[2].argument.value_or("(none)"), dir + "/a.csv");
+    }
+
+    void openWithNoDictionaryStartsTheEditorWithoutArgument() {
+        Start();
+        Find<QAction>("Menu_File_OpenDictionary")->trigger();
+        QCOMPARE(launcher_.editors.size(), std::size_t{1});
+        QVERIFY(!launcher_.editors[0].argument);
+        QCOMPARE(launcher_.editors[0].program, std::string("xdg-open"));
+    }
+
+    void helpOpensThePageBesideTheProgram() {
+        Start();
+        Find<QAction>("Menu_Help_Help")->trigger();
+        QCOMPARE(launcher_.documents,
+                 std::vector<std::string>{folder_->Path("Help/Index.html").toStdString()});
+        QVERIFY(prompt_.messages.empty());
+    }
+
+    void menuCaptionsAndShortcuts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("new") << "Menu_File_NewDictionary"
+                             << "辞書ファイルの新規作成(&N)" << QKeySequence("Ctrl+N");
+        QTest::newRow("open") << "Menu_File_OpenDictionary"
+                              << "選択中の辞書ファイルの編集(&O)" << QKeySequence("Ctrl+J");
+        QTest::newRow("reread") << "Menu_File_ReReadDictionary"
+                                << "選択中の辞書ファイルの再読込み(&R)" << QKeySequence("F5");
+        QTest::newRow("sample") << "Menu_File_ViewSample"
+                                << "辞書ファイルのサンプル表示(&S)" << QKeySequence();
+        QTest::newRow("exit") << "Menu_File_Exit"
+                              << "終了(&X)" << QKeySequence();
+        QTest::newRow("history") << "Menu_Study_History"
+                                 << "学習履歴の表示(&G)..." << QKeySequence("Ctrl+G");
+        QTest::newRow("setenv") << "Menu_SetEnv"
+                                << "環境設定(&T)..." << QKeySequence("Ctrl+T");
+        QTest::newRow("help") << "Menu_Help_Help"
+                              << "使用方法の説明(&H)..." << QKeySequence("F1");
+        QTest::newRow("version") << "Menu_Help_Version"
+                                 << "バージョン情報(&V)..." << QKeySequence();
+    }
+    void menuCaptionsAndShortcuts() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, key);
+        Start();
+        QAction* action = form_->findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->shortcut(), key);
+    }
+
+    void shortcutReachesItsCommand() {
+        TMainForm& form = Start();
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        QCOMPARE(launcher_.documents.size(), std::size_t{1});
+    }
+
+    void versionDialogIsMadeAndDestroyedPerUse() {
+        TMainForm& form = Start();
+        QString title, name, version;
+        bool hasIcon = false;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<TForm_About*>(QApplication::activeModalWidget());
+            if (!about)
+                return;
+            title = about->windowTitle();
+            name = about->findChild<QLabel*>("Label1")->text();
+            version = about->findChild<QLabel*>("Label_Version")->text();
+            hasIcon = !about->findChild<QLabel*>("Image1")->pixmap().isNull();
+            QTest::keyClick(about, Qt::Key_Return);
+        });
+        Find<QAction>("Menu_Help_Version")->trigger();
+        QCOMPARE(title, QStringLiteral("Vokabo のバージョン情報"));
+        QCOMPARE(name, QStringLiteral("Vokabo"));
+        QCOMPARE(version, QStringLiteral("Version 1.00"));
+        QVERIFY(hasIcon);
+        QVERIFY(form.findChildren<TForm_About*>().isEmpty());
+    }
+
+    void errorInAHandlerIsShownAndTheProgramGoesOn() {
+        // A settings file that cannot be written: the save of the mode raises
+        // its error inside the handler of a key press.
+        QDir().mkdir(folder_->Path("vokabo.ini"));
+        TMainForm& form = Start();
+        static_cast<VokaboApplication*>(qApp)->SetErrorPrompt(&prompt_);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        Mode()->setFocus();
+        QTest::keyClick(Mode(), Qt::Key_Down);
+        static_cast<VokaboApplication*>(qApp)->SetErrorPrompt(nullptr);
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+        QVERIFY(QString::fromStdString(prompt_.LastUtf8()).endsWith(" に書き込めません"));
+        QCOMPARE(settings_->AnserType, 1); // the field changed; the handler stopped at the save
+        QVERIFY(form.isVisible());
+        QVERIFY(!Enabled("Panel_English4Taku") && Shown("Panel_English4Taku"));
+    }
+
+    // Pictures of the window for looking at: only when asked for.
+    void screenshots() {
+        const QByteArray out = qgetenv("VOKABO_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set VOKABO_SCREENSHOT_DIR to write screenshots");
+        QFile::copy(QStringLiteral(VOKABO_TEST_DATA_DIR "/../../data/Dictionary/Sample.csv"),
+                    folder_->Path("Dictionary/Sample.csv"));
+        TMainForm& form = Start();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int mode : {0, 1, 7}) {
+            ChooseMode(mode);
+            QVERIFY(form.grab().save(QString::fromUtf8(out) +
+                                     QStringLiteral("/main-mode%1.png").arg(mode)));
+        }
+        TForm_About about(&form);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QVERIFY(about.grab().save(QString::fromUtf8(out) + "/about.png"));
+    }
+};
+
+int main(int argc, char** argv) {
+    VokaboApplication app(argc, argv);
+    MainFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_form_test.moc"
