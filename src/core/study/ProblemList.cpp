@@ -4,6 +4,7 @@
 #include "settings/IniFileUnit.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <limits>
 
@@ -16,28 +17,58 @@ std::int32_t ClampToInt32(std::int64_t v) {
 }
 
 // Free positions of the shuffled list for probe-forward placement: Find(r) is
-// the first free position at or after r, or n when there is none. Taken
-// positions point past themselves and paths are halved as they are walked, so
-// a probe costs near-constant time instead of a walk over a run of taken
-// positions (quadratic over the whole list).
+// the first free position at or after r, or n when there is none. One bit per
+// position, and one summary bit per word of 64 that still has a free one: a
+// million lines take 125 KB that stay in cache, where a table of next-free
+// links (4 MB) missed the cache on nearly every probe; a run of taken
+// positions is stepped over 64 words at a time instead of walked.
 class NextFree {
 public:
-    explicit NextFree(std::int32_t n) : next_(static_cast<std::size_t>(n) + 1) {
-        for (std::size_t k = 0; k < next_.size(); ++k)
-            next_[k] = static_cast<std::int32_t>(k);
+    explicit NextFree(std::int32_t n)
+        : n_(n), words_((Slot(n) + 63) / 64, ~std::uint64_t{0}),
+          summary_((words_.size() + 63) / 64, ~std::uint64_t{0}) {
+        // Bits past the end are never free.
+        if (n % 64 != 0)
+            words_.back() = (std::uint64_t{1} << (n % 64)) - 1;
+        if (words_.size() % 64 != 0)
+            summary_.back() = (std::uint64_t{1} << (words_.size() % 64)) - 1;
     }
-    std::int32_t Find(std::int32_t x) {
-        while (next_[Slot(x)] != x) {
-            next_[Slot(x)] = next_[Slot(next_[Slot(x)])];
-            x = next_[Slot(x)];
+    std::int32_t Find(std::int32_t x) const {
+        if (x >= n_)
+            return n_;
+        std::size_t w = Slot(x) / 64;
+        std::uint64_t bits = words_[w] & (~std::uint64_t{0} << (Slot(x) % 64));
+        if (bits != 0)
+            return Position(w, bits);
+        // The next word after w that has a free position.
+        std::size_t next = w + 1;
+        for (std::size_t s = next / 64; s < summary_.size(); ++s) {
+            std::uint64_t free = summary_[s];
+            if (s == next / 64)
+                free &= ~std::uint64_t{0} << (next % 64);
+            if (free != 0) {
+                std::size_t word = s * 64 + static_cast<std::size_t>(std::countr_zero(free));
+                return Position(word, words_[word]);
+            }
         }
-        return x;
+        return n_;
     }
-    void Take(std::int32_t x) { next_[Slot(x)] = x + 1; }
+    void Take(std::int32_t x) {
+        std::size_t w = Slot(x) / 64;
+        words_[w] &= ~(std::uint64_t{1} << (Slot(x) % 64));
+        if (words_[w] == 0)
+            summary_[w / 64] &= ~(std::uint64_t{1} << (w % 64));
+    }
 
 private:
     static std::size_t Slot(std::int32_t x) { return static_cast<std::size_t>(x); }
-    std::vector<std::int32_t> next_;
+    static std::int32_t Position(std::size_t word, std::uint64_t bits) {
+        return static_cast<std::int32_t>(word * 64 +
+                                         static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+    std::int32_t n_;
+    std::vector<std::uint64_t> words_;
+    std::vector<std::uint64_t> summary_;
 };
 
 } // namespace

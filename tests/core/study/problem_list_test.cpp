@@ -189,3 +189,27 @@ TEST_F(ProblemListTest, AnIndexTheDictionaryLacksMakesALineOfTheIndexAlone) {
 
 } // namespace
 } // namespace vokabo
+
+namespace vokabo {
+namespace {
+
+// The free-position search works a word of 64 positions and a summary word of
+// 4096 at a time: sizes on either side of those edges, and one large enough
+// that long runs of taken positions cross many words.
+TEST_F(ProblemListTest, ShuffleMatchesProbeForwardPlacementAcrossWordEdges) {
+    settings_.IsRandomProblem = 1;
+    settings_.IsDictionaryBlock = 0;
+    for (int lines : {63, 64, 65, 128, 4095, 4096, 4097, 70000}) {
+        SCOPED_TRACE(testing::Message() << "lines " << lines);
+        const LineList dictionary = MakeDictionary(lines);
+        RandomSource reference;
+        reference.Seed(static_cast<std::uint32_t>(lines));
+        random_.Seed(static_cast<std::uint32_t>(lines));
+        ASSERT_EQ(BuildProblemList(dictionary, settings_, random_, problems_), lines);
+        EXPECT_EQ(Lines(problems_, dictionary), NaiveShuffle(dictionary, 0, lines, reference));
+        EXPECT_EQ(random_.State(), reference.State());
+    }
+}
+
+} // namespace
+} // namespace vokabo
