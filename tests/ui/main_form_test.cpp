@@ -9,6 +9,7 @@
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
+#include "ui/MessagePrompt.h"
 #include "ui/UpDown.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -510,6 +512,36 @@ private slots:
         QCOMPARE(settings_->AnserType, 1); // the field changed; the handler stopped at the save
         QVERIFY(form.isVisible());
         QVERIFY(!Enabled("Panel_English4Taku") && Shown("Panel_English4Taku"));
+    }
+
+    void messageBoxesHaveTheirTitlesAndOneOkButton_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("warning") << int(MessageKind::Warning) << "警告";
+        QTest::newRow("error") << int(MessageKind::Error) << "ｴﾗｰ";
+        QTest::newRow("information") << int(MessageKind::Information) << "情報";
+        QTest::newRow("confirmation") << int(MessageKind::Confirmation) << "確認";
+    }
+    void messageBoxesHaveTheirTitlesAndOneOkButton() {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QString seenTitle, seenText;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        MessagePrompt prompt;
+        prompt.Show(static_cast<MessageKind>(kind), Sjis("一行目\n<b>二行目</b>"));
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenText, QStringLiteral("一行目\n<b>二行目</b>"));
+        QCOMPARE(buttons, QStringList({"OK"}));
     }
 
     // Pictures of the window for looking at: only when asked for.
