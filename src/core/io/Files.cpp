@@ -52,7 +52,9 @@ std::string ToSystemPath(std::string_view pathCp932) { return Cp932ToUtf8(pathCp
 std::string FromSystemPath(std::string_view systemPath) { return Utf8ToCp932(systemPath); }
 
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
-    Fd fd(::open(ToSystemPath(pathCp932).c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe in place of a file cannot hold the
+    // program at its open; anything but a regular file is refused below.
+    Fd fd(::open(ToSystemPath(pathCp932).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return std::nullopt;
     struct stat st {};

@@ -55,6 +55,9 @@ TEST_F(FilesTest, ReadWholeFileGivesNothingForWhatIsNoReadableFile) {
     fs::create_directory(dir_ / "folder.csv");
     EXPECT_FALSE(ReadWholeFile(Path("folder.csv")));
     EXPECT_FALSE(ReadWholeFile(""));
+    // A named pipe nobody writes to would block a plain open for ever.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.csv").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(Path("pipe.csv")));
 }
 
 TEST_F(FilesTest, ReadWholeFileGivesNothingWithoutReadRight) {
