@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Installs Vokabo into a temporary folder, starts it in its own Xvfb server
+and drives it from the keyboard only, as a learner without a mouse would:
+Alt+W and Down change the mode, Alt+L and a digit choose a block, Alt+X quits.
+Then the settings file the program wrote beside itself must hold the choices,
+and the program must have exited with code 0.
+
+Usage: keyboard_test.py --cmake CMAKE --build-dir BUILD
+
+Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+Standard library only.
+"""
+
+import argparse
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+# The program keeps each choice in these keys as soon as it is made.
+SECTION = "Vokabo"
+ENTRIES = 40  # three blocks at the default 15 entries a block
+BLOCK_KEY = "3"  # the last block, saved counted from 0
+EXPECTED = {"AnserType": "1", "DictionaryBlockNo": "2"}
+
+STARTUP_TIMEOUT = 30.0
+STEP_TIMEOUT = 20.0
+EXIT_TIMEOUT = 20.0
+
+
+class Failure(Exception):
+    pass
+
+
+def _die_with_parent():
+    # Xvfb and the program must not outlive this script, even when the test
+    # runner kills it outright on a time-out.
+    try:
+        libc = ctypes.CDLL(None, use_errno=True)
+        PR_SET_PDEATHSIG = 1
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    except (OSError, AttributeError):
+        pass
+
+
+def _stop(proc):
+    if proc is None or proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=5)
+
+
+def _on_signal(signum, _frame):
+    # Turn SIGTERM/SIGINT into an exception so that every finally block runs.
+    raise Failure(f"interrupted by signal {signum}")
+
+
+def start_xvfb(log):
+    """Starts Xvfb on a free display; returns (process, ':N')."""
+    read_fd, write_fd = os.pipe()
+    try:
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+            preexec_fn=_die_with_parent)
+    finally:
+        os.close(write_fd)
+    try:
+        number = b""
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            ready, _, _ = select.select([read_fd], [], [], max(remaining, 0))
+            if not ready:
+                _stop(proc)
+                raise Failure(f"Xvfb named no display within {STARTUP_TIMEOUT:.0f} s")
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                proc.wait(timeout=5)
+                raise Failure(f"Xvfb ended (code {proc.returncode}) before naming a display")
+            number += chunk
+    finally:
+        os.close(read_fd)
+    return proc, ":" + number.decode().strip()
+
+
+def xdotool(env, *args, timeout=STEP_TIMEOUT):
+    cmd = ["xdotool", *args]
+    try:
+        out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout,
+                             preexec_fn=_die_with_parent)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"`{' '.join(cmd)}` did not finish within {timeout:.0f} s") from None
+    if out.returncode != 0:
+        raise Failure(f"`{' '.join(cmd)}` failed ({out.returncode}): {out.stderr.strip()}")
+    return out.stdout
+
+
+def install(cmake, build_dir, prefix):
+    cmd = [cmake, "--install", build_dir, "--prefix", prefix]
+    out = subprocess.run(cmd, capture_output=True, text=True, timeout=120)
+    if out.returncode != 0:
+        raise Failure(f"`{' '.join(cmd)}` failed:\n{out.stdout}{out.stderr}")
+    program = os.path.join(prefix, "vokabo")
+    if not os.access(program, os.X_OK):
+        raise Failure(f"the install laid no program at {program}")
+    return program
+
+
+def write_dictionary(folder):
+    """A small CP932 dictionary with CR LF and a comment line, the only file of
+    the dictionary folder."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    lines = ["# キーボード操作の試験用"]
+    lines += [f"word{i},意味{i}" for i in range(ENTRIES)]
+    path = os.path.join(folder, "Words.csv")
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+    return path
+
+
+def read_settings(path):
+    """The keys of [Vokabo] in the settings file, or None when it is missing."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("cp932")
+    except FileNotFoundError:
+        return None
+    keys, section = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1]
+        elif section == SECTION and "=" in line:
+            key, value = line.split("=", 1)
+            keys[key.strip()] = value.strip()
+    return keys
+
+
+def program_env(display):
+    env = dict(os.environ)
+    # The test command runs everything offscreen; this program needs the X server.
+    for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_IM_MODULE", "XMODIFIERS"):
+        env.pop(name, None)
+    env["DISPLAY"] = display
+    return env
+
+
+def run(cmake, build_dir, tmp):
+    prefix = os.path.join(tmp, "Vokabo")
+    program = install(cmake, build_dir, prefix)
+    dictionary = write_dictionary(os.path.join(prefix, "Dictionary"))
+    ini = os.path.join(prefix, "vokabo.ini")
+    if os.path.exists(ini):
+        raise Failure(f"the fresh install already holds a settings file: {ini}")
+
+    xvfb_log = open(os.path.join(tmp, "xvfb.log"), "w+")
+    program_log = open(os.path.join(tmp, "vokabo.log"), "w+")
+    xvfb = vokabo = None
+    step = "starting Xvfb"
+    try:
+        xvfb, display = start_xvfb(xvfb_log)
+        env = program_env(display)
+        step = "starting the program"
+        # Started from elsewhere: the program must find its files beside itself.
+        vokabo = subprocess.Popen([program], cwd=tmp, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=program_log, stderr=program_log,
+                                  preexec_fn=_die_with_parent)
+
+        step = "waiting for the main window"
+        found = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Vokabo$",
+                        timeout=STARTUP_TIMEOUT).split()
+        if not found:
+            raise Failure("xdotool found no window named Vokabo")
+        window = found[0]
+        step = "focusing the main window"
+        xdotool(env, "windowfocus", "--sync", window)
+
+        step = "changing the mode (Alt+W, Down)"
+        xdotool(env, "key", "alt+w", "Down")
+        step = f"choosing block {BLOCK_KEY} (Alt+L, {BLOCK_KEY})"
+        xdotool(env, "key", "alt+l", BLOCK_KEY)
+        step = "quitting (Alt+X)"
+        xdotool(env, "key", "alt+x")
+
+        step = "waiting for the program to exit"
+        try:
+            code = vokabo.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program was still running {EXIT_TIMEOUT:.0f} s after Alt+X") from None
+        if code != 0:
+            raise Failure(f"the program exited with code {code}, not 0")
+    except Failure as e:
+        program_log.seek(0)
+        xvfb_log.seek(0)
+        raise Failure(f"while {step}: {e}\n"
+                      f"--- program output ---\n{program_log.read()}"
+                      f"--- Xvfb output ---\n{xvfb_log.read()}"
+                      f"--- settings file ---\n{read_settings(ini)}") from None
+    finally:
+        _stop(vokabo)
+        _stop(xvfb)
+        program_log.close()
+        xvfb_log.close()
+
+    keys = read_settings(ini)
+    if keys is None:
+        raise Failure(f"the program wrote no settings file beside itself ({ini})")
+    wrong = {k: (keys.get(k), v) for k, v in EXPECTED.items() if keys.get(k) != v}
+    if wrong:
+        raise Failure("settings file [Vokabo] holds "
+                      + ", ".join(f"{k}={got!r} where {want!r} was expected"
+                                  for k, (got, want) in wrong.items())
+                      + f"\nwhole section: {keys}")
+    if keys.get("DictionaryFileName") != dictionary:
+        raise Failure(f"DictionaryFileName={keys.get('DictionaryFileName')!r}, "
+                      f"expected the loaded dictionary {dictionary!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--build-dir", required=True)
+    args = parser.parse_args()
+
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        print(f"skipped: {' and '.join(missing)} not installed (scripts/setup installs them)")
+        return SKIP
+
+    signal.signal(signal.SIGTERM, _on_signal)
+    signal.signal(signal.SIGINT, _on_signal)
+    try:
+        with tempfile.TemporaryDirectory(prefix="vokabo-e2e-") as tmp:
+            run(args.cmake, os.path.abspath(args.build_dir), os.path.realpath(tmp))
+    except Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        return 1
+    print("passed: mode and block chosen from the keyboard are in the settings file, exit code 0")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
