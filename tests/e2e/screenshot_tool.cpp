@@ -1,0 +1,115 @@
+// Renders the main window in the word-input, word-choice and search modes,
+// and the version dialog, into PNG files, under whatever Qt platform is set
+// (scripts/screenshots uses offscreen). The window is made as the program
+// makes it, for a program folder in a temporary directory that holds a copy
+// of the data folder, so the pictures show the sample dictionary loaded.
+//
+// Usage: screenshot_tool DATA_DIR OUTPUT_DIR
+#include "platform/Launcher.h"
+#include "platform/Sound.h"
+#include "settings/IniFileUnit.h"
+#include "text/Cp932.h"
+#include "ui/AboutForm.h"
+#include "ui/Application.h"
+#include "ui/Fonts.h"
+#include "ui/MainForm.h"
+#include "ui/MessagePrompt.h"
+#include "ui/Resources.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + "/" + QDir(from).relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+bool Save(QWidget& widget, const QString& path) {
+    const QPixmap picture = widget.grab();
+    if (picture.isNull() || !picture.save(path, "PNG")) {
+        std::fprintf(stderr, "screenshot_tool: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s (%dx%d)\n", qPrintable(path), picture.width(), picture.height());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vokabo;
+    VokaboApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshot_tool DATA_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    const QString dataDir = QString::fromLocal8Bit(argv[1]);
+    const QString outDir = QString::fromLocal8Bit(argv[2]);
+    if (!QFileInfo::exists(dataDir + "/Dictionary/Sample.csv")) {
+        std::fprintf(stderr, "screenshot_tool: %s holds no Dictionary/Sample.csv\n", argv[1]);
+        return 2;
+    }
+    QTemporaryDir programDir;
+    if (!programDir.isValid() || !CopyTree(dataDir, programDir.path()) || !QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "screenshot_tool: cannot lay out the program folder\n");
+        return 1;
+    }
+
+    MessagePrompt prompt;
+    app.SetErrorPrompt(&prompt);
+    QApplication::setApplicationName(QStringLiteral("Vokabo"));
+    QApplication::setWindowIcon(ProgramIcon());
+    SetUpApplicationFont();
+
+    TIniFileUnit settings(Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
+    TSound sound;
+    SystemLauncher launcher;
+    TMainForm mainForm(settings, sound, prompt, launcher);
+    prompt.SetParent(&mainForm);
+    mainForm.FormCreate();
+    mainForm.show();
+    QCoreApplication::processEvents();
+
+    auto* modes = mainForm.findChild<QComboBox*>(QStringLiteral("ComboBox_AnserType"));
+    if (!modes) {
+        std::fprintf(stderr, "screenshot_tool: no ComboBox_AnserType in the main window\n");
+        return 1;
+    }
+    bool ok = true;
+    const struct {
+        int mode;
+        const char* file;
+    } shots[] = {{0, "main-mode0-word-input.png"},
+                 {1, "main-mode1-word-choice.png"},
+                 {7, "main-mode7-search.png"}};
+    for (const auto& shot : shots) {
+        // As a learner's choice in the combo box: the change handler lays the
+        // window out for the mode.
+        modes->setCurrentIndex(shot.mode);
+        emit modes->activated(shot.mode);
+        QCoreApplication::processEvents();
+        ok = Save(mainForm, outDir + "/" + shot.file) && ok;
+    }
+
+    TForm_About about(&mainForm);
+    about.show();
+    QCoreApplication::processEvents();
+    ok = Save(about, outDir + "/version-dialog.png") && ok;
+    about.close();
+    return ok ? 0 : 1;
+}
