@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: screenshot_tool DATA_DIR OUTPUT_DIR\n");
         return 2;
     }
-    const QString dataDir = QString::fromLocal8Bit(argv[1]);
+    const QString dataDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     if (!QFileInfo::exists(dataDir + "/Dictionary/Sample.csv")) {
         std::fprintf(stderr, "screenshot_tool: %s holds no Dictionary/Sample.csv\n", argv[1]);
