@@ -1,0 +1,90 @@
+// Starts the program the way the real one starts, for the program folder
+// given as the argument (the real program reads no arguments), and ends at
+// the first paint of the main window. Timed as a whole process by hyperfine
+// (bench/startup/run), so the figures include Qt's own start-up and the
+// process's end.
+//
+// Usage: startup_bench PROGRAM_FOLDER
+// Exit codes: 0 painted, 1 no paint within the time limit, 2 bad usage.
+#include "platform/Launcher.h"
+#include "platform/Sound.h"
+#include "settings/IniFileUnit.h"
+#include "text/Cp932.h"
+#include "ui/Application.h"
+#include "ui/Fonts.h"
+#include "ui/MainForm.h"
+#include "ui/MessagePrompt.h"
+#include "ui/Resources.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Ends the event loop once the window has painted. A window is painted in one
+// go, parent first, so the exit queued at the first paint runs after the last
+// control of that frame has been drawn.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* window) : window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            painted_ = true;
+            // After this paint has been delivered, not inside it.
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+    bool painted_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vokabo;
+    VokaboApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: startup_bench PROGRAM_FOLDER\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+
+    MessagePrompt prompt;
+    app.SetErrorPrompt(&prompt);
+    int code = 0;
+    try {
+        QApplication::setApplicationName(QStringLiteral("Vokabo"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("vokabo"));
+        QApplication::setWindowIcon(ProgramIcon());
+        SetUpApplicationFont();
+
+        static TIniFileUnit settings(Utf8ToCp932((folder + "/vokabo").toStdString()));
+        static TSound sound;
+        static SystemLauncher launcher;
+        TMainForm mainForm(settings, sound, prompt, launcher);
+        prompt.SetParent(&mainForm);
+        mainForm.FormCreate();
+
+        FirstPaint firstPaint(&mainForm);
+        app.installEventFilter(&firstPaint);
+        QTimer::singleShot(60'000, [] {
+            std::fprintf(stderr, "startup_bench: no paint within 60 s\n");
+            QCoreApplication::exit(1);
+        });
+        mainForm.show();
+        code = app.exec();
+    } catch (...) {
+        ShowUnhandledError(nullptr, std::current_exception());
+        code = 1;
+    }
+    return code;
+}
