@@ -150,12 +150,15 @@ def read_settings(path):
     return keys
 
 
-def program_env(display):
+def program_env(display, tmp):
     env = dict(os.environ)
     # The test command runs everything offscreen; this program needs the X server.
     for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_IM_MODULE", "XMODIFIERS"):
         env.pop(name, None)
     env["DISPLAY"] = display
+    runtime = os.path.join(tmp, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env["XDG_RUNTIME_DIR"] = runtime
     return env
 
 
@@ -173,7 +176,7 @@ def run(cmake, build_dir, tmp):
     step = "starting Xvfb"
     try:
         xvfb, display = start_xvfb(xvfb_log)
-        env = program_env(display)
+        env = program_env(display, tmp)
         step = "starting the program"
         # Started from elsewhere: the program must find its files beside itself.
         vokabo = subprocess.Popen([program], cwd=tmp, env=env, stdin=subprocess.DEVNULL,
