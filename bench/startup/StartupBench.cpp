@@ -11,10 +11,8 @@
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
-#include "ui/Fonts.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Resources.h"
 
 #include <QDir>
 #include <QEvent>
@@ -59,13 +57,9 @@ int main(int argc, char** argv) {
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
     MessagePrompt prompt;
-    app.SetErrorPrompt(&prompt);
     int code = 0;
     try {
-        QApplication::setApplicationName(QStringLiteral("Vokabo"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("vokabo"));
-        QApplication::setWindowIcon(ProgramIcon());
-        SetUpApplicationFont();
+        app.Prepare(&prompt);
 
         static TIniFileUnit settings(Utf8ToCp932((folder + "/vokabo").toStdString()));
         static TSound sound;

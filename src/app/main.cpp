@@ -5,10 +5,8 @@
 #include "platform/Sound.h"
 #include "settings/IniFileUnit.h"
 #include "ui/Application.h"
-#include "ui/Fonts.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Resources.h"
 
 #include <exception>
 #include <memory>
@@ -17,12 +15,8 @@ int main(int argc, char** argv) {
     using namespace vokabo;
     VokaboApplication app(argc, argv);
     MessagePrompt prompt;
-    app.SetErrorPrompt(&prompt);
     try {
-        QApplication::setApplicationName(QStringLiteral("Vokabo"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("vokabo"));
-        QApplication::setWindowIcon(ProgramIcon());
-        SetUpApplicationFont();
+        app.Prepare(&prompt);
 
         // Made once, in this order; they live until the event loop has ended.
         // The window goes before the application object does.

@@ -3,6 +3,8 @@
 #include "Error.h"
 #include "ports/Prompt.h"
 #include "text/Cp932.h"
+#include "ui/Fonts.h"
+#include "ui/Resources.h"
 
 #include <cstdio>
 #include <new>
@@ -10,6 +12,14 @@
 namespace vokabo {
 
 VokaboApplication::VokaboApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void VokaboApplication::Prepare(Prompt* errorPrompt) {
+    SetErrorPrompt(errorPrompt);
+    setApplicationName(QStringLiteral("Vokabo"));
+    setDesktopFileName(QStringLiteral("vokabo"));
+    setWindowIcon(ProgramIcon());
+    SetUpApplicationFont();
+}
 
 bool VokaboApplication::notify(QObject* receiver, QEvent* event) {
     try {

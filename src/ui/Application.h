@@ -17,6 +17,11 @@ public:
     void SetErrorPrompt(Prompt* prompt) { errorPrompt_ = prompt; }
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // What every start does before the program's objects are made: the
+    // application's name (the task bar's text), its desktop entry, icon and
+    // font, and the box that shows errors.
+    void Prepare(Prompt* errorPrompt);
+
 private:
     Prompt* errorPrompt_ = nullptr;
 };

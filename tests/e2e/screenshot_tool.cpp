@@ -11,10 +11,8 @@
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
-#include "ui/Fonts.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Resources.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -71,10 +69,7 @@ int main(int argc, char** argv) {
     }
 
     MessagePrompt prompt;
-    app.SetErrorPrompt(&prompt);
-    QApplication::setApplicationName(QStringLiteral("Vokabo"));
-    QApplication::setWindowIcon(ProgramIcon());
-    SetUpApplicationFont();
+    app.Prepare(&prompt);
 
     TIniFileUnit settings(Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
     TSound sound;
