@@ -183,6 +183,10 @@ void TMainForm::BuildStudyArea(QWidget* client) {
         ChoiceNumberLabels[k] = MakeLabel(Panel_English4Taku, numberNames[k],
                                           QString::number(k + 1), {14, top, 18, 27});
         ChoiceNumberLabels[k]->setFont(JapaneseFont(21, true));
+        // Like the panel's headings, the numbers keep their colour while the
+        // panel waits for a run.
+        SetColor(ChoiceNumberLabels[k], QPalette::WindowText,
+                 ChoiceNumberLabels[k]->palette().color(QPalette::Active, QPalette::WindowText));
         RadioButton_English4Taku[k] =
             Make<QRadioButton>(Panel_English4Taku, choiceNames[k], {38, top, 495, 27});
         RadioButton_English4Taku[k]->setFont(JapaneseFont(19, true));

@@ -70,10 +70,6 @@ private:
     QTemporaryDir dir_;
 };
 
-QString Utf8(const std::string& cp932) {
-    return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-
 QStringList Items(const QComboBox* box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
