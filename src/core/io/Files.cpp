@@ -47,9 +47,13 @@ bool WriteAll(int fd, std::string_view data) {
 
 } // namespace
 
-std::string ToSystemPath(std::string_view pathCp932) { return Cp932ToUtf8(pathCp932); }
+std::string ToSystemPath(std::string_view pathCp932) {
+    return Cp932ToUtf8(pathCp932);
+}
 
-std::string FromSystemPath(std::string_view systemPath) { return Utf8ToCp932(systemPath); }
+std::string FromSystemPath(std::string_view systemPath) {
+    return Utf8ToCp932(systemPath);
+}
 
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
     // Non-blocking, so that a named pipe in place of a file cannot hold the

@@ -27,13 +27,17 @@ std::string Utf16ToCp932(std::u16string_view utf16);
 
 // The program's own texts are written in UTF-8 in the sources; this gives their
 // CP932 bytes.
-inline std::string Sjis(std::string_view utf8) { return Utf8ToCp932(utf8); }
+inline std::string Sjis(std::string_view utf8) {
+    return Utf8ToCp932(utf8);
+}
 
 bool IsValidCp932(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 
 // Exact comparison: equal bytes.
-inline bool SameText(std::string_view a, std::string_view b) { return a == b; }
+inline bool SameText(std::string_view a, std::string_view b) {
+    return a == b;
+}
 
 // Folds the letter case of ASCII and of the full-width Latin, Greek and
 // Cyrillic letters of CP932 to lower case; every other byte stays.
