@@ -75,7 +75,15 @@ void TMainForm::FormCreate() {
     ShowMaxBlockNo();
     if (settings_.IsDictionaryBlock == 1) {
         SetBlockControlsEnabled(true);
-        SetBlockNumber(settings_.DictionaryBlockNo + 1);
+        const std::int32_t shown = BlockNumberShown(settings_.DictionaryBlockNo);
+        // A stored number the field cannot show (below 1, or more than four
+        // digits) may come out as the text the field already holds, which is
+        // no change: take it all the same, or the number would stay outside
+        // the blocks.
+        if (Edit_BlockNo->text() == QString::number(shown) &&
+            settings_.DictionaryBlockNo != shown - 1)
+            Edit_BlockNoChange();
+        SetBlockNumber(shown);
     } else {
         SetBlockControlsEnabled(false);
     }

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +202,30 @@ private slots:
         QCOMPARE(UpDown()->Position(), 3);
         QCOMPARE(settings_->DictionaryBlockNo, 2);
         QVERIFY(folder_->Settings().contains("DictionaryBlockNo=2"));
+    }
+
+    // Saved numbers no field could show: brought into the blocks at start.
+    void savedBlockOutsideTheFieldIsHeldWithinTheBlocks_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("below the first") << "-5"
+                                         << "1";
+        QTest::newRow("largest number") << "2147483647"
+                                        << "3";
+        QTest::newRow("more than four digits") << "99999"
+                                               << "3";
+    }
+    void savedBlockOutsideTheFieldIsHeldWithinTheBlocks() {
+        QFETCH(QString, saved);
+        QFETCH(QString, shown);
+        folder_->WriteDictionary("Dictionary/a.csv", 40); // 3 blocks
+        folder_->WriteSettings({"DictionaryBlockNo=" + saved});
+        Start();
+        QCOMPARE(BlockNo()->text(), shown);
+        QCOMPARE(UpDown()->Position(), shown.toInt());
+        QCOMPARE(settings_->DictionaryBlockNo, shown.toInt() - 1);
+        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=" +
+                                             QString::number(shown.toInt() - 1)));
     }
 
     void savedBlockIsKeptWhenTheDictionaryCannotBeRead() {
@@ -466,6 +491,50 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_F1);
         QCOMPARE(launcher_.documents.size(), std::size_t{1});
+    }
+
+    void keyboardReachesTheControlsAndCommands() {
+        folder_->WriteDictionary("Dictionary/a.csv", 40);
+        TMainForm& form = Start();
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        // Alt with a label's letter moves the focus to the label's control.
+        const struct {
+            Qt::Key key;
+            const char* control;
+        } buddies[] = {{Qt::Key_J, "Toolbar_ComboBox_Dictionary"},
+                       {Qt::Key_L, "Edit_BlockNo"},
+                       {Qt::Key_W, "ComboBox_AnserType"}};
+        for (const auto& b : buddies) {
+            QTest::keyClick(QApplication::focusWidget(), b.key, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), Find<QWidget>(b.control));
+        }
+
+        // The commands' keys work wherever the focus is, a text field included.
+        BlockNo()->setFocus();
+        QTest::keyClick(BlockNo(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(BlockNo(), Qt::Key_J, Qt::ControlModifier);
+        QTest::keyClick(BlockNo(), Qt::Key_F1);
+        QTest::keyClick(BlockNo(), Qt::Key_F5);
+        QCOMPARE(launcher_.editors.size(), std::size_t{2});
+        QCOMPARE(launcher_.documents.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+
+        // The search panel's labels and options in the search mode.
+        ChooseMode(7);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Edit_Search"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("ListView_Search"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(Find<QRadioButton>("RadioButton_SearchWord")->isChecked());
+
+        // Alt+S presses the start button.
+        QSignalSpy started(Find<QPushButton>("BitBtn_Start"), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(started.count(), 1);
     }
 
     void versionDialogIsMadeAndDestroyedPerUse() {

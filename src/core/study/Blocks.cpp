@@ -16,6 +16,12 @@ std::int32_t GetBlockCount(std::size_t lines, std::int32_t dictionaryBlockCount)
     return static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
 }
 
+std::int32_t BlockNumberShown(std::int32_t dictionaryBlockNo) {
+    // 64-bit: the largest stored number plus one must not wrap.
+    const std::int64_t shown = std::int64_t{dictionaryBlockNo} + 1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(shown, 1, MaxBlockNumber));
+}
+
 BlockNumberDecision DecideBlockNumber(std::string_view text, std::int32_t blockCount) {
     BlockNumberDecision d;
     if (text.empty() || text.size() > 4)

@@ -23,6 +23,11 @@ std::int32_t EffectiveBlockSize(std::int32_t dictionaryBlockCount);
 // 0 for an empty dictionary.
 std::int32_t GetBlockCount(std::size_t lines, std::int32_t dictionaryBlockCount);
 
+// The number the block field shows for a stored block (DictionaryBlockNo,
+// from 0): one more, held within what four digits can show. A hand-edited
+// settings file may hold any number.
+std::int32_t BlockNumberShown(std::int32_t dictionaryBlockNo);
+
 // What the block field's text means.
 struct BlockNumberDecision {
     // False: the text is not a number yet (empty while the learner types, or

@@ -62,6 +62,24 @@ TEST(DecideBlockNumber, DigitsOnlyHeldWithinOneAndTheBlockCount) {
     }
 }
 
+TEST(BlockNumberShown, StoredBlockAsTheFieldCanHoldIt) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t shown;
+    };
+    for (Case c : {Case{0, 1},
+                   {2, 3},
+                   {9998, 9999},
+                   {9999, 9999},
+                   {-1, 1},
+                   {-5, 1},
+                   {INT32_MAX, 9999},
+                   {INT32_MIN, 1}}) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(BlockNumberShown(c.stored), c.shown);
+    }
+}
+
 TEST(NextBlockNumber, MovesOnOnlyWhenBlockStudyAllowsIt) {
     struct Case {
         const char* what;
