@@ -89,6 +89,10 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
 
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
     std::string path = ToSystemPath(pathCp932);
+    // The rename would replace a file even where writing into it is refused;
+    // a file the user has made read-only is refused here as a write would be.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return false;
     std::string tmpl = path + ".XXXXXX";
     Fd fd(::mkstemp(tmpl.data()));
     if (fd.get() < 0)

@@ -134,6 +134,18 @@ TEST_F(FilesTest, WriteFileAtomicFailsCleanly) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"Vokabo.ini", "sub"}));
 }
 
+// A rename in a writable folder would go round a file's own write protection:
+// a file the user has made read-only must stay as it is.
+TEST_F(FilesTest, WriteFileAtomicRefusesAReadOnlyFile) {
+    if (IsRoot())
+        GTEST_SKIP() << "root writes a file whatever its mode";
+    Put("Vokabo.ini", "old");
+    fs::permissions(dir_ / "Vokabo.ini", fs::perms::owner_read);
+    EXPECT_FALSE(WriteFileAtomic(Path("Vokabo.ini"), "new"));
+    EXPECT_EQ(ReadWholeFile(Path("Vokabo.ini")), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"Vokabo.ini"});
+}
+
 TEST(ProgramFilePath, IsThisTestProgram) {
     std::string path = ProgramFilePath();
     ASSERT_FALSE(path.empty());
