@@ -189,6 +189,10 @@ void TMainForm::Menu_File_ReReadDictionaryClick() {
     RefreshDictionaryList();
     selector_.LoadSelected();
     ShowMaxBlockNo();
+    // The block is kept, unless the file has shrunk below it: a block past
+    // the end would study nothing but the last line.
+    if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
+        SetBlockNumber(*last);
     prompt_.Show(MessageKind::Information, selector_.ReReadMessage());
 }
 

@@ -294,6 +294,20 @@ private slots:
                  QStringLiteral("辞書ファイル( a.csv )\nの再読込みが完了しました。"));
     }
 
+    void reReadingAShorterDictionaryHoldsTheBlockWithinIt() {
+        folder_->WriteDictionary("Dictionary/a.csv", 60); // 4 blocks
+        folder_->WriteSettings({"DictionaryBlockNo=3"});
+        Start();
+        QCOMPARE(BlockNo()->text(), QStringLiteral("4"));
+        folder_->WriteDictionary("Dictionary/a.csv", 20); // 2 blocks
+        Find<QAction>("Menu_File_ReReadDictionary")->trigger();
+        QCOMPARE(MaxBlockNo(), QStringLiteral("2"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("2"));
+        QCOMPARE(UpDown()->Position(), 2);
+        QCOMPARE(settings_->DictionaryBlockNo, 1);
+        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=1"));
+    }
+
     void reReadingWithNothingSelected() {
         Start();
         Find<QAction>("Menu_File_ReReadDictionary")->trigger();

@@ -22,6 +22,13 @@ std::int32_t BlockNumberShown(std::int32_t dictionaryBlockNo) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(shown, 1, MaxBlockNumber));
 }
 
+std::optional<std::int32_t> BlockNumberAfterReRead(std::int32_t dictionaryBlockNo,
+                                                   std::int32_t blockCount) {
+    if (blockCount < 1 || std::int64_t{dictionaryBlockNo} + 1 <= blockCount)
+        return std::nullopt;
+    return blockCount;
+}
+
 BlockNumberDecision DecideBlockNumber(std::string_view text, std::int32_t blockCount) {
     BlockNumberDecision d;
     if (text.empty() || text.size() > 4)

@@ -28,6 +28,12 @@ std::int32_t GetBlockCount(std::size_t lines, std::int32_t dictionaryBlockCount)
 // settings file may hold any number.
 std::int32_t BlockNumberShown(std::int32_t dictionaryBlockNo);
 
+// The block number (from 1) to write into the field after a dictionary was
+// re-read with fewer blocks than the stored block, or nothing when the stored
+// block still exists (re-reading keeps it) or the dictionary has no blocks.
+std::optional<std::int32_t> BlockNumberAfterReRead(std::int32_t dictionaryBlockNo,
+                                                   std::int32_t blockCount);
+
 // What the block field's text means.
 struct BlockNumberDecision {
     // False: the text is not a number yet (empty while the learner types, or

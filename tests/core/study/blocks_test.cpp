@@ -80,6 +80,14 @@ TEST(BlockNumberShown, StoredBlockAsTheFieldCanHoldIt) {
     }
 }
 
+TEST(BlockNumberAfterReRead, KeepsABlockThatStillExistsElseTheLast) {
+    EXPECT_EQ(BlockNumberAfterReRead(2, 3), std::nullopt);
+    EXPECT_EQ(BlockNumberAfterReRead(0, 1), std::nullopt);
+    EXPECT_EQ(BlockNumberAfterReRead(3, 2), 2);
+    EXPECT_EQ(BlockNumberAfterReRead(INT32_MAX, 2), 2);
+    EXPECT_EQ(BlockNumberAfterReRead(5, 0), std::nullopt); // nothing to hold it against
+}
+
 TEST(NextBlockNumber, MovesOnOnlyWhenBlockStudyAllowsIt) {
     struct Case {
         const char* what;
