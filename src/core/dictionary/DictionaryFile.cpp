@@ -81,7 +81,7 @@ bool HasNonAscii(std::string_view text) {
 
 void CutLines(std::string text, LineList& lines) {
     CutAtNul(text);
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> spans;
+    std::vector<LineList::Span> spans;
     // One allocation for the table in the usual case of LF or CR LF ends.
     spans.reserve(CountLineFeeds(text) + 1);
 
@@ -90,7 +90,7 @@ void CutLines(std::string text, LineList& lines) {
         // The LF of a CR LF pair was taken with its CR.
         if (at < lineStart)
             return;
-        spans.emplace_back(lineStart, static_cast<std::uint32_t>(at - lineStart));
+        spans.emplace_back(lineStart, std::uint64_t{at - lineStart});
         lineStart = at + 1;
         // CR LF is one end; LF CR is two, the CR then ending an empty line.
         if (text[at] == '\r' && lineStart < text.size() && text[lineStart] == '\n')
@@ -98,7 +98,7 @@ void CutLines(std::string text, LineList& lines) {
     });
     // The last line needs no end, and an end at the very end makes no line.
     if (lineStart < text.size())
-        spans.emplace_back(lineStart, static_cast<std::uint32_t>(text.size() - lineStart));
+        spans.emplace_back(lineStart, std::uint64_t{text.size() - lineStart});
     lines.Assign(std::move(text), std::move(spans));
 }
 

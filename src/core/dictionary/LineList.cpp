@@ -3,12 +3,11 @@
 namespace vokabo {
 
 void LineList::push_back(std::string_view line) {
-    spans_.emplace_back(text_.size(), static_cast<std::uint32_t>(line.size()));
+    spans_.emplace_back(text_.size(), std::uint64_t{line.size()});
     text_.append(line);
 }
 
-void LineList::Assign(std::string buffer,
-                      std::vector<std::pair<std::uint64_t, std::uint32_t>> spans) {
+void LineList::Assign(std::string buffer, std::vector<Span> spans) {
     text_ = std::move(buffer);
     spans_ = std::move(spans);
 }

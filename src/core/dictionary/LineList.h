@@ -13,6 +13,10 @@ namespace vokabo {
 
 class LineList {
 public:
+    // (offset, length) of a line in the buffer. Both are 64-bit: a line of
+    // 4 GiB or more must keep its length, and the pair takes 16 bytes either way.
+    using Span = std::pair<std::uint64_t, std::uint64_t>;
+
     std::size_t size() const { return spans_.size(); }
     bool empty() const { return spans_.empty(); }
     std::string_view operator[](std::size_t i) const {
@@ -26,7 +30,7 @@ public:
     void push_back(std::string_view line);
     // Takes ownership of a buffer and cuts it into lines by spans that the
     // caller has computed (offset, length) into it.
-    void Assign(std::string buffer, std::vector<std::pair<std::uint64_t, std::uint32_t>> spans);
+    void Assign(std::string buffer, std::vector<Span> spans);
     // Keeps the lines for which keep(line) is true, in order.
     template <typename Keep> void KeepIf(Keep keep) {
         std::size_t out = 0;
@@ -41,9 +45,8 @@ public:
     }
 
 private:
-    // (offset, length) into text_: the same type that Assign takes, so that a
-    // cut file's table is moved in rather than copied.
-    using Span = std::pair<std::uint64_t, std::uint32_t>;
+    // The same type that Assign takes, so that a cut file's table is moved in
+    // rather than copied.
     std::string text_;
     std::vector<Span> spans_;
 };
