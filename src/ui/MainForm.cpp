@@ -8,6 +8,7 @@
 #include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
+#include "ui/MnemonicPriority.h"
 #include "ui/UpDown.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -62,6 +64,9 @@ void TMainForm::Wire() {
     connect(Menu_File_ViewSample, &QAction::triggered, this, &TMainForm::Menu_File_ViewSampleClick);
     connect(Menu_Help_Help, &QAction::triggered, this, &TMainForm::Menu_Help_HelpClick);
     connect(Menu_Help_Version, &QAction::triggered, this, &TMainForm::Menu_Help_VersionClick);
+    auto* priority = new MnemonicPriority(
+        {BitBtn_Start, BitBtn_Enter, BitBtn_Pronunciation, BitBtn_Stop, BitBtn_Exit}, this);
+    priority->Watch(menuBar());
 }
 
 void TMainForm::FormCreate() {

@@ -551,6 +551,29 @@ private slots:
         QTRY_COMPARE(started.count(), 1);
     }
 
+    // Alt+T is both the stop button's letter and the settings menu's: the
+    // button wins while it is enabled, as it would on its own.
+    void buttonLetterWinsOverTheSameMenuLetter() {
+        TMainForm& form = Start();
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* stop = Find<QPushButton>("BitBtn_Stop");
+        stop->setEnabled(true);
+        QSignalSpy stopped(stop, &QPushButton::clicked);
+        Mode()->setFocus();
+        QTest::keyClick(Mode(), Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(stopped.count(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+
+        stop->setEnabled(false);
+        QTest::keyClick(Mode(), Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("Menu_Env"));
+        QApplication::activePopupWidget()->close();
+        QCOMPARE(stopped.count(), 1);
+    }
+
     void versionDialogIsMadeAndDestroyedPerUse() {
         TMainForm& form = Start();
         QString title, name, version;
