@@ -234,6 +234,24 @@ TEST(TIniFileUnit, EmptyFoldersAndEditorAreRepairedOnReading) {
     EXPECT_EQ(ini.DictionaryFileName, "");
 }
 
+// Empty folders are written as they stand; only the next start repairs them.
+TEST(TIniFileUnit, EmptyFoldersAreWrittenEmptyAndRepairedAtTheNextStart) {
+    TempFolder dir;
+    TIniFileUnit ini(dir.Path("vokabo"));
+    ini.DictionaryDir.clear();
+    ini.WaveDir.clear();
+    ini.SaveIniFile();
+    EXPECT_EQ(ini.DictionaryDir, "");
+    EXPECT_EQ(ini.WaveDir, "");
+    const std::string content = *dir.Read("vokabo.ini");
+    EXPECT_NE(content.find("\r\nDictionaryDir=\r\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("\r\nWaveDir=\r\n"), std::string::npos) << content;
+
+    TIniFileUnit next(dir.Path("vokabo"));
+    EXPECT_EQ(next.DictionaryDir, dir.Path("Dictionary"));
+    EXPECT_EQ(next.WaveDir, dir.Path("Wave"));
+}
+
 TEST(TIniFileUnit, SaveIniFileOnANewFileWritesEveryKeyInItsOrder) {
     TempFolder dir;
     TIniFileUnit ini(dir.Path("vokabo"));
