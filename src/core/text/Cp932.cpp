@@ -30,9 +30,11 @@ public:
             char* dst = buffer;
             std::size_t dstLeft = sizeof buffer;
             std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            // Taken before Append, whose allocation may change errno.
+            const int error = errno;
             Append(out, buffer, static_cast<std::size_t>(dst - buffer));
             if (r == static_cast<std::size_t>(-1)) {
-                if (errno == E2BIG)
+                if (error == E2BIG)
                     continue;
                 // EILSEQ (bad or unmappable) or EINVAL (cut short at the end).
                 Append(out, replacement.data(), replacement.size());
