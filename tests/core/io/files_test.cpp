@@ -58,6 +58,8 @@ TEST_F(FilesTest, ReadWholeFileGivesNothingForWhatIsNoReadableFile) {
     // A named pipe nobody writes to would block a plain open for ever.
     ASSERT_EQ(::mkfifo((dir_ / "pipe.csv").c_str(), 0600), 0);
     EXPECT_FALSE(ReadWholeFile(Path("pipe.csv")));
+    // A regular file that opens but fails to read (EIO), whoever runs the test.
+    EXPECT_FALSE(ReadWholeFile("/proc/self/mem"));
 }
 
 TEST_F(FilesTest, ReadWholeFileGivesNothingWithoutReadRight) {
