@@ -174,7 +174,9 @@ private:
 TEST(ReadDictionaryFile, WhatCannotBeOpenedLeavesTheListEmpty) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path("folder.csv"));
-    std::vector<std::string> paths = {dir.Path("missing.csv"), dir.Path("folder.csv"), ""};
+    // /proc/self/mem opens as a regular file whose read fails, even for root.
+    std::vector<std::string> paths = {dir.Path("missing.csv"), dir.Path("folder.csv"), "",
+                                      "/proc/self/mem"};
     if (::geteuid() != 0) { // root reads whatever the rights say
         std::ofstream(dir.Path("locked.csv")) << "a,1\r\n";
         ::chmod(dir.Path("locked.csv").c_str(), 0);
