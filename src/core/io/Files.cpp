@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +90,18 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
 
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
     std::string path = ToSystemPath(pathCp932);
+    // A link stays a link: the file it points to is the one replaced. It is
+    // followed here, on the system's name, because not every name the system
+    // holds has a CP932 form that converts back to it. A link to nothing is
+    // refused rather than replaced.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr)
+            return false;
+        path = resolved;
+        std::free(resolved);
+    }
     // The rename would replace a file even where writing into it is refused;
     // a file the user has made read-only is refused here as a write would be.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)

@@ -18,9 +18,10 @@ std::string FromSystemPath(std::string_view systemPath);
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932);
 
 // Replaces the file with content: written to a temporary file in the same
-// folder, flushed, then renamed over the old one. False when any step fails,
-// or when the file is there but may not be written (read-only); the old file
-// is then untouched.
+// folder, flushed, then renamed over the old one. A symbolic link is followed
+// and the file it points to replaced. False when any step fails, when the
+// file is there but may not be written (read-only) or when it is a link to
+// nothing; the old file is then untouched.
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content);
 
 // Full path of the running program file, in CP932.

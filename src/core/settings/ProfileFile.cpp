@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace vokabo {
@@ -306,19 +305,8 @@ void ProfileFile::Save() const {
         content += line.end;
     }
     // A settings file that is a link to the real one (kept elsewhere by the
-    // user) stays a link: the file it points to is the one replaced.
-    std::string target = path_;
-    std::string systemPath = ToSystemPath(path_);
-    struct stat st {};
-    if (::lstat(systemPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(systemPath.c_str(), nullptr)) {
-            std::string resolvedCp932 = FromSystemPath(resolved);
-            if (ToSystemPath(resolvedCp932) == resolved)
-                target = std::move(resolvedCp932);
-            std::free(resolved);
-        }
-    }
-    if (!WriteFileAtomic(target, content))
+    // user) stays a link: the write follows it.
+    if (!WriteFileAtomic(path_, content))
         throw refuse();
 }
 

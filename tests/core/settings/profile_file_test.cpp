@@ -265,6 +265,23 @@ TEST(ProfileFile, ALinkedSettingsFileStaysALink) {
     EXPECT_EQ(dir.Read("real/settings.ini"), "[Vokabo]\r\nTimerWait=6\r\n");
 }
 
+// The wave dash U+301C that Linux input methods type reads back from CP932 as
+// the full-width tilde U+FF5E: a link into such a folder must still be
+// followed, not replaced by a file of its own.
+TEST(ProfileFile, ALinkIntoAFolderWithoutACp932NameStaysALink) {
+    TempFolder dir;
+    const std::string realFolder = "real\xE3\x80\x9C"; // UTF-8, as the system names it
+    std::filesystem::create_directory(dir.Path(realFolder));
+    dir.Write(realFolder + "/settings.ini", "[Vokabo]\r\nTimerWait=5\r\n");
+    std::filesystem::create_symlink(dir.Path(realFolder + "/settings.ini"), dir.Path("link.ini"));
+    ProfileFile file(dir.Path("link.ini"));
+    EXPECT_EQ(file.ReadInteger("Vokabo", "TimerWait", 10), 5);
+    file.WriteInteger("Vokabo", "TimerWait", 6);
+    file.Save();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path("link.ini")));
+    EXPECT_EQ(dir.Read(realFolder + "/settings.ini"), "[Vokabo]\r\nTimerWait=6\r\n");
+}
+
 TEST(ProfileFile, BrokenFilesReadAndWriteWithoutHarm) {
     TempFolder dir;
     const std::string junk = std::string("\0\0[\xFF\x81", 6) + "\n[Vokabo\n=\n===\n]\n[\n\x81" +
