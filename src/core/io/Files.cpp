@@ -94,8 +94,8 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
     // followed here, on the system's name, because not every name the system
     // holds has a CP932 form that converts back to it. A link to nothing is
     // refused rather than replaced.
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         char* resolved = ::realpath(path.c_str(), nullptr);
         if (resolved == nullptr)
             return false;
