@@ -1,4 +1,5 @@
 #include "dictionary/DictionaryFile.h"
+#include "support/TempFolder.h"
 #include "text/Cp932.h"
 
 #include <filesystem>
@@ -148,28 +149,7 @@ TEST(ReadDictionaryFile, ReadsABinaryBlobByteForByte) {
     EXPECT_EQ(kept, expected);
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vokabo-dict-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        for (auto& entry : std::filesystem::directory_iterator(path_, ec))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = vokabo::test::TempFolder;
 
 TEST(ReadDictionaryFile, WhatCannotBeOpenedLeavesTheListEmpty) {
     TempDir dir;

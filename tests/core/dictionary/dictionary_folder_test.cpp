@@ -1,4 +1,5 @@
 #include "dictionary/DictionaryFolder.h"
+#include "support/TempFolder.h"
 #include "text/Cp932.h"
 
 #include <filesystem>
@@ -13,18 +14,14 @@ using vokabo::Sjis;
 
 namespace {
 
+// The folder test speaks of paths; the shared folder speaks of names.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vokabo-folder-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    void Touch(const std::string& name) const { std::ofstream(path_ / name) << "a,b\n"; }
+    fs::path path() const { return folder_.Path(); }
+    void Touch(const std::string& name) const { folder_.Write(name, "a,b\n"); }
 
 private:
-    fs::path path_;
+    vokabo::test::TempFolder folder_;
 };
 
 using Names = std::vector<std::string>;

@@ -1,6 +1,6 @@
 #include "Error.h"
-#include "core/settings/TempFolder.h"
 #include "settings/IniFileUnit.h"
+#include "support/TempFolder.h"
 #include "text/Cp932.h"
 
 #include <filesystem>
