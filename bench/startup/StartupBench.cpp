@@ -6,13 +6,11 @@
 //
 // Usage: startup_bench PROGRAM_FOLDER
 // Exit codes: 0 painted, 1 no paint within the time limit, 2 bad usage.
-#include "platform/Launcher.h"
-#include "platform/Sound.h"
-#include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/Program.h"
 
 #include <QDir>
 #include <QEvent>
@@ -61,11 +59,8 @@ int main(int argc, char** argv) {
     try {
         app.Prepare(&prompt);
 
-        static TIniFileUnit settings(Utf8ToCp932((folder + "/vokabo").toStdString()));
-        static TSound sound;
-        static SystemLauncher launcher;
-        TMainForm mainForm(settings, sound, prompt, launcher);
-        prompt.SetParent(&mainForm);
+        Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
+        TMainForm& mainForm = program.mainForm;
         mainForm.FormCreate();
 
         FirstPaint firstPaint(&mainForm);

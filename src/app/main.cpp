@@ -1,12 +1,10 @@
 // Start-up: makes the program's global objects in their order (settings,
 // sound player, main window with its creation steps, then the dialogs) and
 // runs the event loop until the main window closes. The exit code is 0.
-#include "platform/Launcher.h"
-#include "platform/Sound.h"
-#include "settings/IniFileUnit.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/Program.h"
 
 #include <exception>
 #include <memory>
@@ -18,13 +16,9 @@ int main(int argc, char** argv) {
     try {
         app.Prepare(&prompt);
 
-        // Made once, in this order; they live until the event loop has ended.
         // The window goes before the application object does.
-        static TIniFileUnit settings;
-        static TSound sound;
-        static SystemLauncher launcher;
-        TMainForm mainForm(settings, sound, prompt, launcher);
-        prompt.SetParent(&mainForm);
+        Program program(prompt);
+        TMainForm& mainForm = program.mainForm;
         try {
             mainForm.FormCreate();
         } catch (...) {

@@ -5,14 +5,12 @@
 // of the data folder, so the pictures show the sample dictionary loaded.
 //
 // Usage: screenshot_tool DATA_DIR OUTPUT_DIR
-#include "platform/Launcher.h"
-#include "platform/Sound.h"
-#include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/Program.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -71,11 +69,8 @@ int main(int argc, char** argv) {
     MessagePrompt prompt;
     app.Prepare(&prompt);
 
-    TIniFileUnit settings(Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
-    TSound sound;
-    SystemLauncher launcher;
-    TMainForm mainForm(settings, sound, prompt, launcher);
-    prompt.SetParent(&mainForm);
+    Program program(prompt, Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
+    TMainForm& mainForm = program.mainForm;
     mainForm.FormCreate();
     mainForm.show();
     QCoreApplication::processEvents();
