@@ -151,11 +151,11 @@ void TMainForm::Toolbar_ComboBox_DictionaryChange() {
 }
 
 void TMainForm::ShowMaxBlockNo() {
-    Label_MaxBlockNo->setText(Show(selector_.MaxBlockNoText()));
+    Label_MaxBlockNo->setText(Show(MaxBlockNoText(selector_, dictionary_, settings_)));
 }
 
 std::int32_t TMainForm::GetBlockCount() const {
-    return selector_.BlockCount();
+    return DictionaryBlockCountOf(dictionary_, settings_);
 }
 
 void TMainForm::SetBlockNumber(std::int32_t number) {

@@ -4,7 +4,6 @@
 #include "dictionary/DictionaryFile.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
-#include "study/ProblemList.h"
 #include "text/Cp932.h"
 
 namespace vokabo {
@@ -41,26 +40,22 @@ void Dictionary::DeleteCommentLines() {
 
 int Dictionary::SplitDictionaryLine(int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) {
-        prompt_.Show(MessageKind::Error, InternalError(10));
+        ShowInternalError(10);
         return -1;
     }
-    SplitCommaText(lines_[static_cast<std::size_t>(i)], fields_);
-    if (fields_.size() >= 2)
+    return SplitLine(lines_[static_cast<std::size_t>(i)], 2, 4);
+}
+
+int Dictionary::SplitLine(std::string_view line, std::size_t minFields, int formatErrorNo) {
+    SplitCommaText(line, fields_);
+    if (fields_.size() >= minFields)
         return 0;
-    prompt_.Show(MessageKind::Error, FormatError(4));
+    prompt_.Show(MessageKind::Error, FormatError(formatErrorNo));
     return -1;
 }
 
-int Dictionary::SplitProblemLine(const ProblemList& problems, int i) {
-    if (i < 0 || static_cast<std::size_t>(i) >= problems.size()) {
-        prompt_.Show(MessageKind::Error, InternalError(11));
-        return -1;
-    }
-    SplitCommaText(problems.Line(static_cast<std::size_t>(i), lines_), fields_);
-    if (fields_.size() >= 3)
-        return 0;
-    prompt_.Show(MessageKind::Error, FormatError(3));
-    return -1;
+void Dictionary::ShowInternalError(int no) {
+    prompt_.Show(MessageKind::Error, InternalError(no));
 }
 
 } // namespace vokabo

@@ -6,12 +6,12 @@
 #include "dictionary/LineList.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vokabo {
 
 class Prompt;
-class ProblemList;
 class TIniFileUnit;
 
 class Dictionary {
@@ -24,10 +24,15 @@ public:
     bool LoadDictionaryFile(const std::string& path);
     void DeleteCommentLines();
 
-    // Cut line i into Fields(). 0 when it has at least 2 (3 for a problem
-    // line) fields, else -1 after the error message.
+    // Cut line i into Fields(). 0 when it has at least 2 fields, else -1
+    // after the error message.
     int SplitDictionaryLine(int i);
-    int SplitProblemLine(const ProblemList& problems, int i);
+    // Cut any line into Fields(): 0 when it has at least minFields fields,
+    // else -1 after the format error numbered formatErrorNo. The problem
+    // list cuts its lines through this.
+    int SplitLine(std::string_view line, std::size_t minFields, int formatErrorNo);
+    // The internal-error box for a line number outside a list.
+    void ShowInternalError(int no);
 
     const LineList& Lines() const { return lines_; }
     LineList& Lines() { return lines_; }

@@ -2,7 +2,6 @@
 
 #include "dictionary/Dictionary.h"
 #include "settings/IniFileUnit.h"
-#include "study/Blocks.h"
 #include "text/Cp932.h"
 
 namespace vokabo {
@@ -40,16 +39,6 @@ void DictionarySelector::LoadSelected() {
     if (choices_.selected >= 0)
         dictionary_.LoadDictionaryFile(SelectedText());
     dictionary_.DeleteCommentLines();
-}
-
-std::int32_t DictionarySelector::BlockCount() const {
-    return GetBlockCount(dictionary_.Lines().size(), settings_.DictionaryBlockCount);
-}
-
-std::string DictionarySelector::MaxBlockNoText() const {
-    if (choices_.selected < 0)
-        return "0";
-    return std::to_string(BlockCount());
 }
 
 std::string DictionarySelector::ReReadMessage() const {

@@ -36,12 +36,6 @@ public:
     // happens whether or not a file was loaded.
     void LoadSelected();
 
-    // Blocks of the loaded dictionary.
-    std::int32_t BlockCount() const;
-    // The text of Label_MaxBlockNo: the block count, or "0" with no entry
-    // selected.
-    std::string MaxBlockNoText() const;
-
     // The information text after re-reading, CP932.
     std::string ReReadMessage() const;
 

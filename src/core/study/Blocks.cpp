@@ -1,5 +1,7 @@
 #include "study/Blocks.h"
 
+#include "dictionary/Dictionary.h"
+#include "dictionary/DictionarySelector.h"
 #include "settings/IniFileUnit.h"
 
 #include <algorithm>
@@ -63,6 +65,17 @@ std::optional<std::int32_t> NextBlockNumber(const TIniFileUnit& settings, std::i
 
 bool IsLastBlock(const TIniFileUnit& settings, std::int32_t blockCount) {
     return settings.IsDictionaryBlock == 1 && settings.DictionaryBlockNo + 1 >= blockCount;
+}
+
+std::int32_t DictionaryBlockCountOf(const Dictionary& dictionary, const TIniFileUnit& settings) {
+    return GetBlockCount(dictionary.Lines().size(), settings.DictionaryBlockCount);
+}
+
+std::string MaxBlockNoText(const DictionarySelector& selector, const Dictionary& dictionary,
+                           const TIniFileUnit& settings) {
+    if (selector.Selected() < 0)
+        return "0";
+    return std::to_string(DictionaryBlockCountOf(dictionary, settings));
 }
 
 } // namespace vokabo

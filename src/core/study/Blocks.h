@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vokabo {
 
+class Dictionary;
+class DictionarySelector;
 class TIniFileUnit;
 
 // The largest number the block field holds (4 digits).
@@ -58,5 +61,13 @@ std::optional<std::int32_t> NextBlockNumber(const TIniFileUnit& settings, std::i
 
 // Whether the current block is the last one (the finish dialog's label).
 bool IsLastBlock(const TIniFileUnit& settings, std::int32_t blockCount);
+
+// Blocks of the loaded dictionary.
+std::int32_t DictionaryBlockCountOf(const Dictionary& dictionary, const TIniFileUnit& settings);
+
+// The text of Label_MaxBlockNo: the block count, or "0" with no entry
+// selected.
+std::string MaxBlockNoText(const DictionarySelector& selector, const Dictionary& dictionary,
+                           const TIniFileUnit& settings);
 
 } // namespace vokabo

@@ -1,6 +1,7 @@
 #include "study/ProblemList.h"
 
 #include "Random.h"
+#include "dictionary/Dictionary.h"
 #include "settings/IniFileUnit.h"
 
 #include <algorithm>
@@ -139,6 +140,15 @@ int BuildProblemList(const LineList& dictionary, TIniFileUnit& settings, RandomS
         indices[static_cast<std::size_t>(r)] = f + i;
     }
     return n;
+}
+
+int SplitProblemLine(Dictionary& dictionary, const ProblemList& problems, int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= problems.size()) {
+        dictionary.ShowInternalError(11);
+        return -1;
+    }
+    return dictionary.SplitLine(problems.Line(static_cast<std::size_t>(i), dictionary.Lines()), 3,
+                                3);
 }
 
 } // namespace vokabo

@@ -12,6 +12,7 @@
 
 namespace vokabo {
 
+class Dictionary;
 class RandomSource;
 class TIniFileUnit;
 
@@ -40,5 +41,10 @@ private:
 // settings.DictionaryBlockStart and DictionaryBlockEnd.
 int BuildProblemList(const LineList& dictionary, TIniFileUnit& settings, RandomSource& random,
                      ProblemList& problems);
+
+// Cut problem line i into the dictionary's Fields(): 0 when it has at least
+// 3 fields, else -1 after the error message (no such line: internal error 11;
+// too few fields: format error 3).
+int SplitProblemLine(Dictionary& dictionary, const ProblemList& problems, int i);
 
 } // namespace vokabo

@@ -111,7 +111,7 @@ TEST_F(DictionaryTest, SplitsEntriesAndProblems) {
     ProblemList problems;
     problems.Append(0);
     problems.Append(1);
-    EXPECT_EQ(dictionary_->SplitProblemLine(problems, 0), 0);
+    EXPECT_EQ(SplitProblemLine(*dictionary_, problems, 0), 0);
     EXPECT_EQ(dictionary_->Fields(), (Fields{"0", "apple", Sjis("りんご"), "apple.wav"}));
     EXPECT_TRUE(prompt_.messages.empty());
 }
@@ -133,10 +133,10 @@ TEST_F(DictionaryTest, ReportsALineWithoutAMeaning) {
     ProblemList problems;
     problems.Append(0);
     problems.Append(1);
-    EXPECT_EQ(dictionary_->SplitProblemLine(problems, 0), -1);
+    EXPECT_EQ(SplitProblemLine(*dictionary_, problems, 0), -1);
     EXPECT_EQ(Last(), FormatError3);
     EXPECT_EQ(dictionary_->Fields(), (Fields{"0"}));
-    EXPECT_EQ(dictionary_->SplitProblemLine(problems, 1), -1);
+    EXPECT_EQ(SplitProblemLine(*dictionary_, problems, 1), -1);
     EXPECT_EQ(Last(), FormatError3);
     ASSERT_EQ(prompt_.messages.size(), 4u);
     for (const auto& m : prompt_.messages)
@@ -152,7 +152,7 @@ TEST_F(DictionaryTest, ReportsAnIndexOutsideTheListAsAnInternalError) {
         SCOPED_TRACE(i);
         EXPECT_EQ(dictionary_->SplitDictionaryLine(i), -1);
         EXPECT_EQ(Last(), InternalError10);
-        EXPECT_EQ(dictionary_->SplitProblemLine(problems, i < 0 ? i : i - 1), -1);
+        EXPECT_EQ(SplitProblemLine(*dictionary_, problems, i < 0 ? i : i - 1), -1);
         EXPECT_EQ(Last(), InternalError11);
     }
     for (const auto& m : prompt_.messages)

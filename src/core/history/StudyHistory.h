@@ -1,0 +1,53 @@
+// The history file: one comma-text record per study run, newest first, CP932,
+// CR LF, beside the program file. Every save replaces the file whole through a
+// temporary file, and puts the new record in front of what the file holds at
+// that moment, so that records saved meanwhile by another running copy of the
+// program are kept.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vokabo {
+
+class Prompt;
+class TIniFileUnit;
+
+// The seven fields of a record, CP932: start "yy/mm/dd hh:nn", status, mode
+// caption, words, wrongs, block, dictionary entry.
+using HistoryRecord = std::array<std::string, 7>;
+
+// The record's line (without CR LF): the fields joined by the comma-text rules.
+std::string JoinHistoryRecord(const HistoryRecord& record);
+
+class StudyHistory {
+public:
+    StudyHistory(const TIniFileUnit& settings, Prompt& prompt);
+
+    // The program folder, "/", the program file's base name and ".his".
+    static std::string MakeHistoryFileName(const TIniFileUnit& settings);
+    const std::string& HistoryFileName() const { return historyFileName_; }
+
+    // Reads the history file (a missing or unreadable file is an empty
+    // history). ListBox_FInOut afterwards holds its lines.
+    void LoadStudyHistory();
+
+    // Stores a record: in front of the file's current lines (and of any
+    // record still pending from a failed save), written whole. Returns true
+    // when the file was written. On failure shows the history error box and
+    // keeps the record pending for the next save.
+    bool AddStudyHistory(const HistoryRecord& record);
+
+    // ListBox_FInOut: the file's lines as last read or written, newest first,
+    // with pending records in front.
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::string historyFileName_;
+    Prompt& prompt_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> pending_;
+};
+
+} // namespace vokabo
