@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
         TMainForm& mainForm = program.mainForm;
         mainForm.FormCreate();
+        program.MakeDialogs();
 
         FirstPaint firstPaint(&mainForm);
         app.installEventFilter(&firstPaint);

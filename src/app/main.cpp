@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
             // The window opens with the remaining creation steps undone.
             ShowUnhandledError(&prompt, std::current_exception());
         }
+        program.MakeDialogs();
 
         mainForm.show();
         app.exec();

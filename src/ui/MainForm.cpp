@@ -34,12 +34,14 @@ QString Show(const std::string& cp932) {
 } // namespace
 
 TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
-                     QWidget* parent)
+                     Clock& clock, StudyHistory& history, QWidget* parent)
     : QMainWindow(parent), settings_(settings), sound_(sound), prompt_(prompt), launcher_(launcher),
-      dictionary_(settings, prompt), selector_(settings, dictionary_) {
+      dictionary_(settings, prompt), selector_(settings, dictionary_),
+      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, history, *this) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
     Wire();
+    WireStudy();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -88,7 +90,7 @@ void TMainForm::FormCreate() {
         if (Edit_BlockNo->text() == QString::number(shown) &&
             settings_.DictionaryBlockNo != shown - 1)
             Edit_BlockNoChange();
-        SetBlockNumber(shown);
+        WriteBlockNumber(shown);
     } else {
         SetBlockControlsEnabled(false);
     }
@@ -146,7 +148,7 @@ void TMainForm::ShowDictionaryEntries() {
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
     selector_.Select(Toolbar_ComboBox_Dictionary->currentIndex());
     selector_.LoadSelected();
-    SetBlockNumber(1);
+    WriteBlockNumber(1);
     ShowMaxBlockNo();
 }
 
@@ -158,7 +160,7 @@ std::int32_t TMainForm::GetBlockCount() const {
     return DictionaryBlockCountOf(dictionary_, settings_);
 }
 
-void TMainForm::SetBlockNumber(std::int32_t number) {
+void TMainForm::WriteBlockNumber(std::int32_t number) {
     Edit_BlockNo->setText(QString::number(number));
     // The rule may have held the number within the blocks meanwhile.
     UpDown_BlockNo->SetPosition(settings_.DictionaryBlockNo + 1);
@@ -176,7 +178,7 @@ void TMainForm::Edit_BlockNoChange() {
         return;
     if (d.rewrite) {
         // Runs this rule again, nested, for the number that is held.
-        SetBlockNumber(d.number);
+        WriteBlockNumber(d.number);
         return;
     }
     settings_.DictionaryBlockNo = d.number - 1;
@@ -184,10 +186,7 @@ void TMainForm::Edit_BlockNoChange() {
 }
 
 void TMainForm::NextBlock() {
-    if (auto next = NextBlockNumber(settings_, GetBlockCount())) {
-        settings_.DictionaryBlockNo = *next - 1;
-        SetBlockNumber(*next);
-    }
+    run_.NextBlock();
 }
 
 void TMainForm::Menu_File_ReReadDictionaryClick() {
@@ -197,7 +196,7 @@ void TMainForm::Menu_File_ReReadDictionaryClick() {
     // The block is kept, unless the file has shrunk below it: a block past
     // the end would study nothing but the last line.
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
-        SetBlockNumber(*last);
+        WriteBlockNumber(*last);
     prompt_.Show(MessageKind::Information, selector_.ReReadMessage());
 }
 
@@ -246,7 +245,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// Closing writes the record of an unfinished run once history is kept.
-void TMainForm::FormClose() {}
+void TMainForm::FormClose() {
+    run_.FormClose();
+}
 
 } // namespace vokabo

@@ -7,6 +7,8 @@
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
 #include "study/ProblemList.h"
+#include "study/StudyRun.h"
+#include "study/StudyView.h"
 
 #include <QMainWindow>
 #include <array>
@@ -23,22 +25,27 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QShortcut;
 class QTreeView;
 
 namespace vokabo {
 
+class Clock;
 class Launcher;
 class Prompt;
+class StudyHistory;
+class TForm_Finish;
+class TForm_Wrong;
 class TIniFileUnit;
 class TSound;
 class TUpDown;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private StudyView {
     Q_OBJECT
 
 public:
     TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
-              QWidget* parent = nullptr);
+              Clock& clock, StudyHistory& history, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The creation steps: mode, layout, dictionary list and its loading,
@@ -56,7 +63,11 @@ public:
     // Moves to the next block after a finished run.
     void NextBlock();
 
+    // The dialogs of a run, made hidden after the window.
+    void SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong);
+
     const Dictionary& DictionaryData() const { return dictionary_; }
+    const StudyRun& Run() const { return run_; }
     const DictionarySelector& Selector() const { return selector_; }
 
 public slots:
@@ -69,6 +80,12 @@ public slots:
     void Menu_File_ViewSampleClick();
     void Menu_Help_HelpClick();
     void Menu_Help_VersionClick();
+    void BitBtn_StartClick();
+    void BitBtn_EnterClick();
+    void BitBtn_StopClick();
+    void RadioButton_English4TakuClick();
+    void Timer_WaitTimer();
+    void Timer_WaitNextWaveStudyTimer();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -86,9 +103,34 @@ private:
 
     // Writes the block field and the arrows' position, as the steps that set
     // the block number do.
-    void SetBlockNumber(std::int32_t number);
+    void WriteBlockNumber(std::int32_t number);
     void SetBlockControlsEnabled(bool enabled);
     void ShowDictionaryEntries();
+    // A digit key picks choice k (0..3) as a click does.
+    void PickChoice(int k);
+    void WireStudy();
+
+    // What a run shows, through StudyView.
+    void ApplyControls(const RunControls& controls) override;
+    void EnablePronunciation(bool enabled) override;
+    void Focus(FocusTarget target) override;
+    void ShowQuestion(const std::string& text) override;
+    void RepaintNow() override;
+    void ShowChoices(const FourChoices& captions) override;
+    std::string AnswerText() const override;
+    std::optional<std::string> SelectedChoice() const override;
+    void ClearTypedAnswer() override;
+    void ClearChoiceSelection() override;
+    void ShowProgress(ProgressDisplay display, std::int32_t maximum, std::int32_t position,
+                      const std::string& label) override;
+    void SetTimerWait(bool enabled) override;
+    void SetWaitNextWaveStudy(std::optional<std::int32_t> intervalMs) override;
+    void PlaySync(const std::string& pathCp932) override;
+    void PlayAsync(const std::string& pathCp932) override;
+    void ShowWrong(const std::optional<WrongAnswerShown>& shown) override;
+    void ShowFinish(bool lastBlock) override;
+    void SetBlockNumber(std::int32_t number) override;
+    void HistoryRecordAdded(const HistoryRecord& record) override;
 
     TIniFileUnit& settings_;
     TSound& sound_;
@@ -100,14 +142,10 @@ private:
     Dictionary dictionary_;
     ProblemList problems_;
     DictionarySelector selector_;
+    StudyRun run_;
+    TForm_Finish* finishForm_ = nullptr;
+    TForm_Wrong* wrongForm_ = nullptr;
 
-    // Run state, all empty until a run starts.
-    std::int32_t ProblemNo = 0;
-    bool IsWrongCounted = false;
-    std::int32_t TimerWaitCount = 0;
-    std::int32_t WrongAnserCount = 0;
-    std::string StudyStartTime;
-    std::int32_t StartProblemCount = 0;
     std::array<std::int32_t, 10> SearchSortOrder{};
 
     // Controls, named as their objectName.
@@ -136,6 +174,7 @@ private:
     std::array<QRadioButton*, 4> RadioButton_English4Taku{};
     QRadioButton* RadioButton_First = nullptr;
     std::array<QLabel*, 4> Label_SetFocusRadioButton{};
+    std::array<QShortcut*, 4> choiceKeys_{};
 
     QFrame* Panel_Progress = nullptr;
     QProgressBar* ProgressBar_TimerWait = nullptr;

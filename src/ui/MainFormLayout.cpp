@@ -2,6 +2,7 @@
 // 688 x 422 pixels below the menu bar.
 #include "study/Blocks.h"
 #include "study/ModeLayout.h"
+#include "ui/WidgetHelpers.h"
 #include "text/Cp932.h"
 #include "ui/Fonts.h"
 #include "ui/MainForm.h"
@@ -28,36 +29,6 @@ namespace {
 
 constexpr int ClientWidth = 688;
 constexpr int ClientHeight = 422;
-
-template <typename T> T* Make(QWidget* parent, const char* name, QRect bounds) {
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(bounds);
-    return w;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect bounds) {
-    auto* label = Make<QLabel>(parent, name, bounds);
-    label->setText(text);
-    return label;
-}
-
-QFrame* MakePanel(QWidget* parent, const char* name, QRect bounds, int shape) {
-    auto* panel = Make<QFrame>(parent, name, bounds);
-    panel->setFrameStyle(shape);
-    return panel;
-}
-
-void SetColor(QWidget* w, QPalette::ColorRole role, QColor color) {
-    QPalette p = w->palette();
-    p.setColor(role, color);
-    p.setColor(QPalette::Disabled, role, color);
-    w->setPalette(p);
-}
-
-const QColor Blue(0, 0, 255);
-const QColor Red(255, 0, 0);
-const QColor Silver(192, 192, 192);
 
 } // namespace
 

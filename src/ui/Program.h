@@ -1,14 +1,21 @@
 // The program's objects, made in the order start-up makes them: the settings
 // object (defaults, paths from the program file, the settings file read once),
-// the sound player, the launcher of other programs, and the main window. They
-// live until the event loop has ended.
+// the sound player, the launcher of other programs, the clock, the history
+// file's store and the main window; after the window's creation steps, the
+// finish and wrong-answer dialogs, hidden. They live until the event loop has
+// ended.
 #pragma once
 
 #include "platform/Launcher.h"
+#include "history/StudyHistory.h"
 #include "platform/Sound.h"
+#include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
+#include "ui/FinishForm.h"
 #include "ui/MainForm.h"
+#include "ui/WrongForm.h"
 
+#include <memory>
 #include <string>
 
 namespace vokabo {
@@ -22,10 +29,18 @@ public:
     // over the main window.
     explicit Program(MessagePrompt& prompt, const std::string& exePathCp932 = {});
 
+    // Makes the dialogs of a run, hidden, and reads the history file: the
+    // start-up steps after the main window's creation.
+    void MakeDialogs();
+
     TIniFileUnit settings;
     TSound sound;
     SystemLauncher launcher;
+    SystemClock clock;
+    StudyHistory history;
     TMainForm mainForm;
+    std::unique_ptr<TForm_Finish> finishForm;
+    std::unique_ptr<TForm_Wrong> wrongForm;
 };
 
 } // namespace vokabo

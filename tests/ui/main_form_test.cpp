@@ -3,7 +3,9 @@
 // layouts, the default button, closing, the menu commands and the error box.
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
+#include "history/StudyHistory.h"
 #include "platform/Sound.h"
+#include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
@@ -88,11 +90,15 @@ class MainFormTest : public QObject {
     TSound sound_;
     FakePrompt prompt_;
     FakeLauncher launcher_;
+    SystemClock clock_;
+    std::unique_ptr<StudyHistory> history_;
     std::unique_ptr<TMainForm> form_;
 
     TMainForm& Start() {
         settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
-        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_);
+        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
+        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
+                                            *history_);
         form_->FormCreate();
         return *form_;
     }

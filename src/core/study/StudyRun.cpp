@@ -1,0 +1,464 @@
+#include "study/StudyRun.h"
+
+#include "Random.h"
+#include "dictionary/Dictionary.h"
+#include "dictionary/DictionarySelector.h"
+#include "history/StudyHistory.h"
+#include "ports/Clock.h"
+#include "ports/Prompt.h"
+#include "settings/IniFileUnit.h"
+#include "study/Blocks.h"
+#include "study/Judge.h"
+#include "study/ModeLayout.h"
+#include "study/ProblemList.h"
+#include "study/StudyView.h"
+#include "text/Cp932.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+namespace vokabo {
+namespace {
+
+bool IsChoiceMode(std::int32_t mode) {
+    return mode == atTango4Taku || mode == atSpell4Taku || mode == atMean4Taku;
+}
+
+bool IsTypedMode(std::int32_t mode) {
+    return mode == atTangoInput || mode == atMeanInput || mode == atMeanFreeInput ||
+           mode == atWave;
+}
+
+bool AsksWord(std::int32_t mode) {
+    return mode == atTangoInput || mode == atTango4Taku || mode == atSpell4Taku;
+}
+
+bool AsksMeaning(std::int32_t mode) {
+    return mode == atMeanInput || mode == atMean4Taku || mode == atMeanFreeInput;
+}
+
+std::string NoProblemMessage(int no) {
+    return Sjis("辞書データに異常がある為、問題を作成できませんでした。\n"
+                "存在しない辞書ファイルが指定されているか、\n"
+                "辞書ファイルのフォーマットが不正な可能性があります。\n"
+                "辞書ファイルの確認をしてください。\n(Error No=") +
+           std::to_string(no) + ")";
+}
+
+std::string Seconds(std::int32_t n) {
+    return std::to_string(n) + Sjis(" 秒");
+}
+
+} // namespace
+
+StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
+                   const DictionarySelector& selector, ProblemList& problems,
+                   RandomSource& random, Prompt& prompt, Clock& clock, StudyHistory& history,
+                   StudyView& view)
+    : settings_(settings), dictionary_(dictionary), selector_(selector), problems_(problems),
+      random_(random), prompt_(prompt), clock_(clock), history_(history), view_(view) {}
+
+// --- Handlers -------------------------------------------------------------
+
+void StudyRun::BitBtn_StartClick(std::int32_t mode) {
+    if (active_ || mode == atSearch)
+        return;
+    mode_ = mode;
+    if (InitStudy() < 0)
+        return;
+    if (NextProblem() < 0) {
+        // Nothing was asked, so there is no run to record.
+        EndStudy();
+        return;
+    }
+    RecordStudyStartTime();
+}
+
+void StudyRun::BitBtn_EnterClick() {
+    if (active_)
+        EnterAnser();
+}
+
+void StudyRun::BitBtn_StopClick() {
+    if (!active_)
+        return;
+    WriteHistoryRecord(Sjis("中止"));
+    EndStudy();
+}
+
+void StudyRun::RadioButton_English4TakuClick() {
+    if (active_ && settings_.AutoEnter_4Taku == 1)
+        EnterAnser();
+}
+
+void StudyRun::Timer_WaitTimer() {
+    // A tick queued before the countdown stopped is not one of this countdown.
+    if (!active_ || !timerWaitArmed_)
+        return;
+    if (settings_.TimerWait <= 0 || settings_.IsAnserTime == 0) {
+        StopTimerWait();
+        return;
+    }
+    ++TimerWaitCount;
+    if (TimerWaitCount >= settings_.TimerWait) {
+        EnterAnser();
+        return;
+    }
+    const std::int32_t left = settings_.TimerWait - TimerWaitCount;
+    view_.ShowProgress(ProgressDisplay::TimerWait, settings_.TimerWait, left, Seconds(left));
+}
+
+void StudyRun::Timer_WaitNextWaveStudyTimer() {
+    if (active_ && pauseArmed_)
+        EndOfPause();
+}
+
+void StudyRun::FormClose() {
+    WriteHistoryRecord(Sjis("中止"));
+}
+
+// --- Start and next problem -----------------------------------------------
+
+int StudyRun::InitStudy() {
+    if (BuildProblemList(dictionary_.Lines(), settings_, random_, problems_) < 1) {
+        StartProblemCount = 0;
+        prompt_.Show(MessageKind::Warning, NoProblemMessage(1));
+        return -1;
+    }
+    StartProblemCount = static_cast<std::int32_t>(
+        std::min<std::size_t>(problems_.size(), std::numeric_limits<std::int32_t>::max()));
+    RunControls c;
+    c.start = false;
+    c.enter = true;
+    c.selectors = false;
+    c.blockSelectors = false;
+    // EnableAnserInput and DisableMenuItems: the search mode has no answer
+    // controls and locks no menu.
+    c.stop = mode_ != atSearch;
+    c.answer = IsChoiceMode(mode_)  ? AnswerInput::Choices
+               : IsTypedMode(mode_) ? AnswerInput::Typed
+                                    : AnswerInput::None;
+    c.menus = mode_ == atSearch;
+    c.problemDisplay = true;
+    view_.ApplyControls(c);
+    if (IsTypedMode(mode_))
+        view_.Focus(FocusTarget::Answer);
+    ProblemNo = -1;
+    WrongAnserCount = 0;
+    StudyStartTime.clear();
+    active_ = true;
+    return 0;
+}
+
+int StudyRun::NextProblem() {
+    ResetAnserInput();
+    if (problems_.empty()) {
+        prompt_.Show(MessageKind::Warning, NoProblemMessage(2));
+        return -1;
+    }
+    IsWrongCounted = false;
+    for (;;) {
+        ++ProblemNo;
+        UpdateProgress();
+        if (static_cast<std::size_t>(ProblemNo) >= problems_.size()) {
+            view_.ShowFinish(IsLastBlock(settings_, BlockCount()));
+            return -2;
+        }
+        const int shown = ShowProblem();
+        if (shown == -1)
+            return -1;
+        if (shown == 0)
+            break;
+    }
+    if (mode_ != atSearch) {
+        view_.EnablePronunciation(false);
+        if (SplitProblemLine(dictionary_, problems_, ProblemNo) == 0 &&
+            dictionary_.Fields().size() > 3 && !dictionary_.Fields()[3].empty())
+            view_.EnablePronunciation(true);
+    }
+    StartTimerWait();
+    return ProblemNo;
+}
+
+int StudyRun::ShowProblem() {
+    if (mode_ == atSearch)
+        return 0;
+    if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
+        return -1;
+    // The choices split other lines into the same scratch list.
+    const std::vector<std::string> fields = dictionary_.Fields();
+    const std::optional<std::string> wave = WavePath(fields);
+    switch (mode_) {
+    case atTangoInput:
+        view_.ShowQuestion(fields[2]);
+        break;
+    case atTango4Taku:
+        view_.ShowQuestion(fields[2]);
+        view_.ShowChoices(
+            Make4Taku(ChoiceKind::Word, dictionary_, problems_, ProblemNo, random_));
+        break;
+    case atSpell4Taku:
+        view_.ShowQuestion(fields[2]);
+        view_.ShowChoices(MakeSpell4Taku(dictionary_, problems_, ProblemNo, random_));
+        break;
+    case atMeanInput:
+    case atMeanFreeInput:
+        view_.ShowQuestion(fields[1]);
+        break;
+    case atMean4Taku:
+        view_.ShowQuestion(fields[1]);
+        view_.ShowChoices(
+            Make4Taku(ChoiceKind::Meaning, dictionary_, problems_, ProblemNo, random_));
+        break;
+    case atWave:
+        if (!wave) {
+            if (settings_.NGWaveAction == 1)
+                return -2;
+            view_.ShowQuestion(fields[2]);
+            return 0;
+        }
+        view_.ShowQuestion(std::to_string(static_cast<std::int64_t>(ProblemNo) + 1) +
+                           Sjis(" 問目（単語を読上げます）"));
+        // The number is on screen before the word is heard.
+        view_.RepaintNow();
+        view_.PlayAsync(*wave);
+        return 0;
+    default:
+        return 0;
+    }
+    // Speaking the word as the problem is shown, when the learner asked for it.
+    if (wave && ((AsksWord(mode_) && settings_.IsWavPlayTangoStart == 1) ||
+                 (AsksMeaning(mode_) && settings_.IsWavPlayMeanStart == 1)))
+        view_.PlayAsync(*wave);
+    return 0;
+}
+
+// --- The answer step ------------------------------------------------------
+
+int StudyRun::EnterAnser() {
+    StopTimerWait();
+    SetPause(std::nullopt);
+    if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0) {
+        WriteHistoryRecord(Sjis("エラー"));
+        EndStudy();
+        return -1;
+    }
+    if (!IsRightAnser()) {
+        if (settings_.IsSoundFailure == 1)
+            view_.PlaySync(ProgramFile(settings_.FailureWaveName));
+        WrongAnser();
+        StartTimerWait();
+        return 0;
+    }
+    const std::vector<std::string> fields = dictionary_.Fields();
+    const bool hasField3 = fields.size() > 3;
+    const std::string wave = settings_.WaveDir + "/" + (hasField3 ? fields[3] : std::string());
+    if (AsksWord(mode_)) {
+        if (settings_.IsWavPlayTangoRight == 1 && hasField3)
+            view_.PlaySync(wave);
+    } else if (AsksMeaning(mode_)) {
+        if (settings_.IsWavPlayMeanRight == 1 && hasField3)
+            view_.PlaySync(wave);
+    } else if (mode_ == atWave) {
+        if (settings_.IsShowMean == 1)
+            view_.ShowQuestion(fields[2]);
+        if (settings_.IsWavPlayWaveRight == 1 && hasField3)
+            view_.PlaySync(wave);
+    }
+    if (settings_.IsSoundRight == 1)
+        view_.PlaySync(ProgramFile(settings_.RightWaveName));
+    if (mode_ == atWave && settings_.IsShowMean == 1) {
+        const std::int64_t ms = std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(settings_.ShowMeanTime) * 1000, 0,
+            std::numeric_limits<std::int32_t>::max());
+        SetPause(static_cast<std::int32_t>(ms));
+        return 0;
+    }
+    EndOfPause();
+    return 0;
+}
+
+bool StudyRun::IsRightAnser() {
+    if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
+        return false;
+    std::optional<std::string> answer;
+    if (IsChoiceMode(mode_))
+        answer = view_.SelectedChoice();
+    else if (IsTypedMode(mode_))
+        answer = view_.AnswerText();
+    return vokabo::IsRightAnser(mode_, dictionary_.Fields(), answer, settings_.IsCompareIC);
+}
+
+void StudyRun::WrongAnser() {
+    if (!IsWrongCounted) {
+        ++WrongAnserCount;
+        if (settings_.NoAgeinInterval == 0)
+            AddAgeinProblems(problems_, ProblemNo, settings_);
+        UpdateProgress();
+    }
+    ShowWrongDialog();
+    ResetAnserInput();
+    IsWrongCounted = true;
+}
+
+void StudyRun::ShowWrongDialog() {
+    std::optional<WrongAnswerShown> shown;
+    if (SplitProblemLine(dictionary_, problems_, ProblemNo) == 0) {
+        const std::vector<std::string>& f = dictionary_.Fields();
+        shown.emplace();
+        if (AsksWord(mode_))
+            shown->answer = f[1];
+        else if (AsksMeaning(mode_))
+            shown->answer = f[2];
+        else if (mode_ == atWave)
+            shown->answer = f[1] + "\r\n" + f[2];
+        shown->wavePath = WavePath(f);
+        const bool speak = (AsksWord(mode_) && settings_.IsWavPlayTangoWrong == 1) ||
+                           (AsksMeaning(mode_) && settings_.IsWavPlayMeanWrong == 1) ||
+                           (mode_ == atWave && settings_.IsWavPlayWaveWrong == 1);
+        if (shown->wavePath && speak)
+            view_.PlayAsync(*shown->wavePath);
+        lastWrongWave_ = shown->wavePath;
+    }
+    view_.ShowWrong(shown);
+    // The hearing mode speaks the word again before it is typed anew.
+    if (lastWrongWave_ && mode_ == atWave)
+        view_.PlayAsync(*lastWrongWave_);
+}
+
+void StudyRun::EndOfPause() {
+    SetPause(std::nullopt);
+    const int next = NextProblem();
+    if (next == -2) {
+        WriteHistoryRecord(Sjis("完了"));
+        EndStudy();
+        NextBlock();
+    } else if (next == -1) {
+        WriteHistoryRecord(Sjis("エラー"));
+        EndStudy();
+    }
+}
+
+// --- End of a run ---------------------------------------------------------
+
+void StudyRun::EndStudy() {
+    StudyStartTime.clear();
+    RunControls c; // idle
+    c.blockSelectors = settings_.IsDictionaryBlock == 1;
+    view_.EnablePronunciation(false);
+    // DisableAnserInput: the answer controls are emptied as they are locked.
+    if (IsChoiceMode(mode_))
+        view_.ShowChoices(FourChoices{});
+    else if (IsTypedMode(mode_))
+        view_.ClearTypedAnswer();
+    view_.ApplyControls(c);
+    view_.ShowQuestion(std::string());
+    view_.ShowProgress(ProgressDisplay::Section, 100, 0, Sjis("0 %"));
+    StopTimerWait();
+    SetPause(std::nullopt);
+    view_.Focus(FocusTarget::Start);
+    active_ = false;
+}
+
+void StudyRun::NextBlock() {
+    if (auto next = NextBlockNumber(settings_, BlockCount())) {
+        settings_.DictionaryBlockNo = *next - 1;
+        view_.SetBlockNumber(*next);
+    }
+}
+
+void StudyRun::RecordStudyStartTime() {
+    const std::tm now = clock_.Now();
+    char text[32];
+    std::strftime(text, sizeof text, "%y/%m/%d %H:%M", &now);
+    StudyStartTime = text;
+}
+
+void StudyRun::WriteHistoryRecord(const std::string& status) {
+    if (StudyStartTime.empty())
+        return;
+    const bool blocks = settings_.IsDictionaryBlock == 1 && settings_.DictionaryBlockCount >= 2;
+    const HistoryRecord record{
+        StudyStartTime,
+        status,
+        AnserTypeName(mode_),
+        std::to_string(StartProblemCount),
+        std::to_string(WrongAnserCount),
+        blocks ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
+               : Sjis("全"),
+        selector_.SelectedText(),
+    };
+    if (history_.AddStudyHistory(record))
+        view_.HistoryRecordAdded(record);
+}
+
+// --- Countdown and progress -----------------------------------------------
+
+void StudyRun::StartTimerWait() {
+    if (settings_.TimerWait <= 0 || settings_.IsAnserTime == 0) {
+        StopTimerWait();
+        return;
+    }
+    view_.ShowProgress(ProgressDisplay::TimerWait, settings_.TimerWait, settings_.TimerWait,
+                       Seconds(settings_.TimerWait));
+    TimerWaitCount = 0;
+    timerWaitArmed_ = true;
+    view_.SetTimerWait(true);
+}
+
+void StudyRun::StopTimerWait() {
+    timerWaitArmed_ = false;
+    view_.SetTimerWait(false);
+    view_.ShowProgress(ProgressDisplay::TimerWait, 999, 0, Seconds(0));
+    TimerWaitCount = 0;
+}
+
+void StudyRun::UpdateProgress() {
+    const auto n = static_cast<std::int64_t>(problems_.size());
+    if (n == 0)
+        return;
+    const auto max = static_cast<std::int32_t>(
+        std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+    char label[64];
+    std::snprintf(label, sizeof label, "%d/%d", WrongAnserCount, max);
+    view_.ShowProgress(ProgressDisplay::RightAnserRate, max, WrongAnserCount,
+                       label + Sjis(" 個"));
+    const std::int64_t percent = static_cast<std::int64_t>(ProblemNo) * 100 / n;
+    view_.ShowProgress(ProgressDisplay::Section, max, ProblemNo,
+                       std::to_string(percent) + " %");
+}
+
+void StudyRun::ResetAnserInput() {
+    if (IsChoiceMode(mode_)) {
+        view_.ClearChoiceSelection();
+        view_.Focus(FocusTarget::Enter);
+    } else if (IsTypedMode(mode_)) {
+        view_.ClearTypedAnswer();
+        view_.Focus(FocusTarget::Answer);
+    }
+}
+
+// --- Helpers --------------------------------------------------------------
+
+void StudyRun::SetPause(std::optional<std::int32_t> intervalMs) {
+    pauseArmed_ = intervalMs.has_value();
+    view_.SetWaitNextWaveStudy(intervalMs);
+}
+
+std::optional<std::string> StudyRun::WavePath(const std::vector<std::string>& fields) const {
+    if (fields.size() < 4 || fields[3].empty())
+        return std::nullopt;
+    return settings_.WaveDir + "/" + fields[3];
+}
+
+std::string StudyRun::ProgramFile(const std::string& name) const {
+    return settings_.ProgramDir() + "/" + name;
+}
+
+std::int32_t StudyRun::BlockCount() const {
+    return DictionaryBlockCountOf(dictionary_, settings_);
+}
+
+} // namespace vokabo

@@ -1,0 +1,106 @@
+// A study run: the problems of the problem list asked one after another, each
+// judged, wrong ones re-asked later, under an optional countdown, until the
+// list is used up, the learner stops, the window closes or a step fails.
+// The run owns its state and drives a passive window through StudyView; the
+// window's timers and buttons only call the handlers below.
+#pragma once
+
+#include "study/Choices.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vokabo {
+
+class Clock;
+class Dictionary;
+class DictionarySelector;
+class ProblemList;
+class Prompt;
+class RandomSource;
+class StudyHistory;
+class StudyView;
+class TIniFileUnit;
+
+class StudyRun {
+public:
+    StudyRun(TIniFileUnit& settings, Dictionary& dictionary, const DictionarySelector& selector,
+             ProblemList& problems, RandomSource& random, Prompt& prompt, Clock& clock,
+             StudyHistory& history, StudyView& view);
+
+    // Handlers. mode is the selected study mode (ComboBox_AnserType's index,
+    // -1 when none); it cannot change during a run. Start in the search mode
+    // does nothing here: the window searches instead.
+    void BitBtn_StartClick(std::int32_t mode);
+    void BitBtn_EnterClick();
+    void BitBtn_StopClick();
+    // A choice was picked (click or digit key).
+    void RadioButton_English4TakuClick();
+    void Timer_WaitTimer();
+    void Timer_WaitNextWaveStudyTimer();
+    // The main window closes: an unfinished run is recorded as stopped.
+    void FormClose();
+
+    // The steps, with the program's return codes.
+    int InitStudy();
+    int NextProblem();
+    int ShowProblem();
+    int EnterAnser();
+    bool IsRightAnser();
+    void WrongAnser();
+    void EndStudy();
+    void RecordStudyStartTime();
+    void WriteHistoryRecord(const std::string& status);
+    void StartTimerWait();
+    void StopTimerWait();
+    void UpdateProgress();
+    void ResetAnserInput();
+    // Moves the block number on after a finished run.
+    void NextBlock();
+
+    // A run is in progress (its first problem has been shown).
+    bool IsStudying() const { return !StudyStartTime.empty(); }
+    // Whether each timer is armed, as the window mirrors it.
+    bool TimerWaitArmed() const { return timerWaitArmed_; }
+    bool WaitNextWaveStudyArmed() const { return pauseArmed_; }
+    std::int32_t Mode() const { return mode_; }
+
+    // Run state, readable by the window and tests.
+    std::int32_t ProblemNo = 0;
+    bool IsWrongCounted = false;
+    std::int32_t TimerWaitCount = 0;
+    std::int32_t WrongAnserCount = 0;
+    std::string StudyStartTime;
+    std::int32_t StartProblemCount = 0;
+
+private:
+    void EndOfPause();
+    void ShowWrongDialog();
+    void SetPause(std::optional<std::int32_t> intervalMs);
+    // The word's sound of the problem whose fields are given, when it names one.
+    std::optional<std::string> WavePath(const std::vector<std::string>& fields) const;
+    std::string ProgramFile(const std::string& name) const;
+    std::int32_t BlockCount() const;
+
+    TIniFileUnit& settings_;
+    Dictionary& dictionary_;
+    const DictionarySelector& selector_;
+    ProblemList& problems_;
+    RandomSource& random_;
+    Prompt& prompt_;
+    Clock& clock_;
+    StudyHistory& history_;
+    StudyView& view_;
+
+    std::int32_t mode_ = -1;
+    // Between InitStudy and EndStudy: the window's handlers act only then.
+    bool active_ = false;
+    bool timerWaitArmed_ = false;
+    bool pauseArmed_ = false;
+    // The sound of the wrong-answer dialog's last showing.
+    std::optional<std::string> lastWrongWave_;
+};
+
+} // namespace vokabo

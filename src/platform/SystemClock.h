@@ -1,0 +1,20 @@
+// The system's local time.
+#pragma once
+
+#include "ports/Clock.h"
+
+#include <ctime>
+
+namespace vokabo {
+
+class SystemClock : public Clock {
+public:
+    std::tm Now() override {
+        const std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        return local;
+    }
+};
+
+} // namespace vokabo

@@ -1,0 +1,243 @@
+// The main window's side of a study run: its handlers hand each event to the
+// run, and the run shows what it decides through these StudyView operations.
+#include "platform/Sound.h"
+#include "study/ModeLayout.h"
+#include "text/Cp932.h"
+#include "ui/FinishForm.h"
+#include "ui/MainForm.h"
+#include "ui/WidgetHelpers.h"
+#include "ui/WrongForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+
+namespace vokabo {
+namespace {
+
+QString Show(const std::string& cp932) {
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+std::string Typed(const QString& text) {
+    return Utf16ToCp932(text.toStdU16String());
+}
+
+} // namespace
+
+void TMainForm::SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong) {
+    finishForm_ = finish;
+    wrongForm_ = wrong;
+}
+
+void TMainForm::WireStudy() {
+    connect(BitBtn_Start, &QPushButton::clicked, this, &TMainForm::BitBtn_StartClick);
+    connect(BitBtn_Enter, &QPushButton::clicked, this, &TMainForm::BitBtn_EnterClick);
+    connect(BitBtn_Stop, &QPushButton::clicked, this, &TMainForm::BitBtn_StopClick);
+    connect(Timer_Wait, &QTimer::timeout, this, &TMainForm::Timer_WaitTimer);
+    connect(Timer_WaitNextWaveStudy, &QTimer::timeout, this,
+            &TMainForm::Timer_WaitNextWaveStudyTimer);
+    for (int k = 0; k < 4; ++k) {
+        connect(RadioButton_English4Taku[k], &QRadioButton::clicked, this,
+                &TMainForm::RadioButton_English4TakuClick);
+        // The digits pick a choice without Alt, whatever has the focus; a
+        // text field that takes digits keeps them (it overrides shortcuts).
+        choiceKeys_[k] = new QShortcut(QKeySequence(Qt::Key_1 + k), this);
+        choiceKeys_[k]->setContext(Qt::WindowShortcut);
+        choiceKeys_[k]->setEnabled(false);
+        connect(choiceKeys_[k], &QShortcut::activated, this, [this, k] { PickChoice(k); });
+    }
+}
+
+void TMainForm::BitBtn_StartClick() {
+    // The search mode searches the dictionary instead of starting a run.
+    run_.BitBtn_StartClick(ComboBox_AnserType->currentIndex());
+}
+
+void TMainForm::BitBtn_EnterClick() {
+    run_.BitBtn_EnterClick();
+}
+
+void TMainForm::BitBtn_StopClick() {
+    run_.BitBtn_StopClick();
+}
+
+void TMainForm::RadioButton_English4TakuClick() {
+    run_.RadioButton_English4TakuClick();
+}
+
+void TMainForm::Timer_WaitTimer() {
+    run_.Timer_WaitTimer();
+}
+
+void TMainForm::Timer_WaitNextWaveStudyTimer() {
+    run_.Timer_WaitNextWaveStudyTimer();
+}
+
+void TMainForm::PickChoice(int k) {
+    QRadioButton* choice = RadioButton_English4Taku[static_cast<std::size_t>(k)];
+    if (!Panel_English4Taku->isEnabled() || !Panel_English4Taku->isVisible())
+        return;
+    choice->setFocus(Qt::ShortcutFocusReason);
+    choice->click();
+}
+
+// --- StudyView ------------------------------------------------------------
+
+void TMainForm::ApplyControls(const RunControls& c) {
+    BitBtn_Start->setEnabled(c.start);
+    BitBtn_Enter->setEnabled(c.enter);
+    BitBtn_Stop->setEnabled(c.stop);
+    Toolbar_ComboBox_Dictionary->setEnabled(c.selectors);
+    ComboBox_AnserType->setEnabled(c.selectors);
+    SetBlockControlsEnabled(c.blockSelectors);
+    for (QAction* item : {Menu_File_NewDictionary, Menu_File_OpenDictionary,
+                          Menu_File_ReReadDictionary, Menu_SetEnv, Menu_Study_History})
+        item->setEnabled(c.menus);
+    (settings_.IsUseMemoProblem != 0 ? static_cast<QWidget*>(Memo_Problem)
+                                     : static_cast<QWidget*>(EditBox_Problem))
+        ->setEnabled(c.problemDisplay);
+
+    const bool typed = c.answer == AnswerInput::Typed;
+    Edit_Anser->setEnabled(typed);
+    Edit_Anser->setReadOnly(!typed);
+    SetColor(Edit_Anser, QPalette::Base, typed ? palette().color(QPalette::Window) : Silver);
+    const bool choices = c.answer == AnswerInput::Choices;
+    Panel_English4Taku->setEnabled(choices);
+    for (QShortcut* key : choiceKeys_)
+        key->setEnabled(choices);
+}
+
+void TMainForm::EnablePronunciation(bool enabled) {
+    BitBtn_Pronunciation->setEnabled(enabled);
+}
+
+void TMainForm::Focus(FocusTarget target) {
+    switch (target) {
+    case FocusTarget::Answer:
+        Edit_Anser->setFocus();
+        break;
+    case FocusTarget::Enter:
+        BitBtn_Enter->setFocus();
+        break;
+    case FocusTarget::Start:
+        BitBtn_Start->setFocus();
+        break;
+    }
+}
+
+void TMainForm::ShowQuestion(const std::string& text) {
+    EditBox_Problem->setText(Show(text));
+    EditBox_Problem->setCursorPosition(0);
+    // ShowProblemMemo: the same text as the memo's one line, from its top.
+    Memo_Problem->setPlainText(EditBox_Problem->text());
+    QTextCursor cursor = Memo_Problem->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    Memo_Problem->setTextCursor(cursor);
+}
+
+void TMainForm::RepaintNow() {
+    repaint();
+}
+
+void TMainForm::ShowChoices(const FourChoices& captions) {
+    for (std::size_t k = 0; k < 4; ++k)
+        RadioButton_English4Taku[k]->setText(Show(captions[k]));
+}
+
+std::string TMainForm::AnswerText() const {
+    return Typed(Edit_Anser->text());
+}
+
+std::optional<std::string> TMainForm::SelectedChoice() const {
+    for (QRadioButton* choice : RadioButton_English4Taku)
+        if (choice->isChecked())
+            return Typed(choice->text());
+    return std::nullopt;
+}
+
+void TMainForm::ClearTypedAnswer() {
+    Edit_Anser->clear();
+}
+
+void TMainForm::ClearChoiceSelection() {
+    RadioButton_First->setChecked(true);
+}
+
+void TMainForm::ShowProgress(ProgressDisplay display, std::int32_t maximum,
+                             std::int32_t position, const std::string& label) {
+    QProgressBar* bar = nullptr;
+    QLabel* text = nullptr;
+    switch (display) {
+    case ProgressDisplay::TimerWait:
+        bar = ProgressBar_TimerWait;
+        text = Label_TimerWait;
+        break;
+    case ProgressDisplay::Section:
+        bar = ProgressBar_Section;
+        text = Label_ProgressSection;
+        break;
+    case ProgressDisplay::RightAnserRate:
+        bar = ProgressBar_RightAnserRate;
+        text = Label_ProgressRightAnserRate;
+        break;
+    }
+    bar->setRange(0, maximum);
+    bar->setValue(position);
+    text->setText(Show(label));
+}
+
+void TMainForm::SetTimerWait(bool enabled) {
+    if (enabled)
+        Timer_Wait->start();
+    else
+        Timer_Wait->stop();
+}
+
+void TMainForm::SetWaitNextWaveStudy(std::optional<std::int32_t> intervalMs) {
+    if (intervalMs)
+        Timer_WaitNextWaveStudy->start(*intervalMs);
+    else
+        Timer_WaitNextWaveStudy->stop();
+}
+
+void TMainForm::PlaySync(const std::string& pathCp932) {
+    sound_.PlaySync(pathCp932);
+}
+
+void TMainForm::PlayAsync(const std::string& pathCp932) {
+    sound_.PlayAsync(pathCp932);
+}
+
+void TMainForm::ShowWrong(const std::optional<WrongAnswerShown>& shown) {
+    if (!wrongForm_)
+        return;
+    if (shown) {
+        wrongForm_->SetAnser(shown->answer);
+        wrongForm_->SetWaveFile(shown->wavePath);
+    }
+    wrongForm_->ShowWrong();
+}
+
+void TMainForm::ShowFinish(bool lastBlock) {
+    if (finishForm_)
+        finishForm_->ShowFinished(lastBlock);
+}
+
+void TMainForm::SetBlockNumber(std::int32_t number) {
+    WriteBlockNumber(number);
+}
+
+void TMainForm::HistoryRecordAdded(const HistoryRecord&) {
+    // The history viewer lists it once it is built.
+}
+
+} // namespace vokabo
