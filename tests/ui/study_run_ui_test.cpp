@@ -1,0 +1,328 @@
+// Study runs in the real main window with its real dialogs, under the
+// offscreen platform, driven from the keyboard: a typed run with a wrong
+// answer, four choices by digits, spellings, the hearing mode's pause,
+// Japanese from an input method, and closing the window during a run. The
+// history file is read back from the temporary program folder.
+#include "fakes/FakeLauncher.h"
+#include "fakes/FakePrompt.h"
+#include "history/StudyHistory.h"
+#include "platform/Sound.h"
+#include "platform/SystemClock.h"
+#include "settings/IniFileUnit.h"
+#include "study/ModeLayout.h"
+#include "text/Cp932.h"
+#include "ui/Application.h"
+#include "ui/FinishForm.h"
+#include "ui/MainForm.h"
+#include "ui/WrongForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace vokabo;
+using vokabo::testing::FakeLauncher;
+using vokabo::testing::FakePrompt;
+
+namespace {
+
+// Closes the run's modal dialogs from the keyboard, as a learner would: the
+// wrong-answer dialog with Enter pressed at once (the dead time must swallow
+// it) and again after the dead time; the finish dialog with Enter.
+class DialogCloser : public QObject {
+public:
+    DialogCloser() {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+    int wrongShown = 0;
+    int finishShown = 0;
+    bool earlyEnterClosed = false;
+    QStringList wrongAnswers;
+    QStringList finishLabels;
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != current_) {
+            current_ = modal;
+            shownFor_.start();
+            pressedEarly_ = false;
+        }
+        if (auto* wrong = qobject_cast<TForm_Wrong*>(modal)) {
+            if (!pressedEarly_) {
+                pressedEarly_ = true;
+                ++wrongShown;
+                wrongAnswers << wrong->findChild<QPlainTextEdit*>("Memo_Anser")->toPlainText();
+                QTest::keyClick(wrong, Qt::Key_Return);
+                earlyEnterClosed = earlyEnterClosed || !wrong->isVisible();
+            } else if (shownFor_.elapsed() > 700) {
+                QTest::keyClick(wrong->focusWidget() ? wrong->focusWidget() : wrong,
+                                Qt::Key_Return);
+            }
+        } else if (auto* finish = qobject_cast<TForm_Finish*>(modal)) {
+            if (!pressedEarly_) {
+                pressedEarly_ = true;
+                ++finishShown;
+                auto* label = finish->findChild<QLabel*>("Label_FinishedLastBlock");
+                finishLabels << (label->isVisibleTo(finish) ? label->text() : QString());
+                QTest::keyClick(finish->focusWidget() ? finish->focusWidget() : finish,
+                                Qt::Key_Return);
+            }
+        }
+    }
+    QTimer timer_;
+    QWidget* current_ = nullptr;
+    QElapsedTimer shownFor_;
+    bool pressedEarly_ = false;
+};
+
+class StudyRunUiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TIniFileUnit> settings_;
+    TSound sound_;
+    FakePrompt prompt_;
+    FakeLauncher launcher_;
+    SystemClock clock_;
+    std::unique_ptr<StudyHistory> history_;
+    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TForm_Finish> finish_;
+    std::unique_ptr<TForm_Wrong> wrong_;
+    std::unique_ptr<DialogCloser> closer_;
+
+    QString Path(const QString& rel) const { return dir_->path() + "/" + rel; }
+    void Write(const QString& rel, const std::string& bytes) const {
+        QFile f(Path(rel));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    QString HistoryUtf8() const {
+        QFile f(Path("vokabo.his"));
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromStdString(Cp932ToUtf8(f.readAll().toStdString()))
+                   : QString();
+    }
+
+    // A program folder with the dictionary d.csv, settings lines, and the
+    // window made as start-up makes it.
+    TMainForm& Start(const std::string& dictionary, const QStringList& settings) {
+        Write("Dictionary/d.csv", dictionary);
+        Write("vokabo.ini",
+              ("[Vokabo]\r\nDictionaryFileName=d.csv\r\nIsRandomProblem=0\r\nIsAnserTime=0\r\n"
+               "IsDictionaryBlock=0\r\n" +
+               settings.join("\r\n") + "\r\n")
+                  .toStdString());
+        settings_ = std::make_unique<TIniFileUnit>(Path("vokabo").toStdString());
+        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
+        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
+                                            *history_);
+        form_->FormCreate();
+        finish_ = std::make_unique<TForm_Finish>(form_.get());
+        wrong_ = std::make_unique<TForm_Wrong>(sound_, form_.get());
+        form_->SetDialogs(finish_.get(), wrong_.get());
+        form_->show();
+        form_->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(form_.get())); }();
+        closer_ = std::make_unique<DialogCloser>();
+        return *form_;
+    }
+    template <typename T> T* Find(const char* name) {
+        T* w = form_->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString Question() { return Find<QLineEdit>("EditBox_Problem")->text(); }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+    // Latin text as key presses; Japanese as an input method commits it
+    // (QTest cannot type beyond Latin-1).
+    void Type(const QString& text) {
+        bool latin1 = true;
+        for (QChar c : text)
+            latin1 = latin1 && c.unicode() < 0x100;
+        if (latin1) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    }
+    // The word of the meaning 意味n now asked.
+    QString WordAsked() { return "word" + Question().mid(2); }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QDir(dir_->path()).mkdir("Dictionary");
+        prompt_.messages.clear();
+    }
+    void cleanup() {
+        closer_.reset();
+        wrong_.reset();
+        finish_.reset();
+        form_.reset();
+        history_.reset();
+        settings_.reset();
+        dir_.reset();
+    }
+
+    void aTypedRunWithOneWrongAnswerFromTheKeyboard() {
+        Start("word0," + Sjis("意味0") + "\r\nword1," + Sjis("意味1") + "\r\n",
+              {"AnserType=0", "IsCompareIC=0"});
+        Key(Qt::Key_S, Qt::AltModifier); // スタート(&S)
+        QTRY_VERIFY(form_->Run().IsStudying());
+        QCOMPARE(Question(), QStringLiteral("意味0"));
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Edit_Anser"));
+        QVERIFY(!Find<QWidget>("BitBtn_Start")->isEnabled());
+        Type("wrong");
+        Key(Qt::Key_Return); // the wrong-answer dialog, closed by the closer
+        QCOMPARE(closer_->wrongShown, 1);
+        QVERIFY(!closer_->earlyEnterClosed);
+        QCOMPARE(closer_->wrongAnswers, QStringList{"word0"});
+        QCOMPARE(Find<QLabel>("Label_ProgressRightAnserRate")->text(), QStringLiteral("1/3 個"));
+        QCOMPARE(Question(), QStringLiteral("意味0"));
+        Type("WORD0"); // IsCompareIC 0: case is ignored
+        Key(Qt::Key_Return);
+        QCOMPARE(Question(), QStringLiteral("意味1"));
+        QCOMPARE(Find<QLabel>("Label_ProgressSection")->text(), QStringLiteral("33 %"));
+        for (int i = 0; i < 2; ++i) {
+            Type(WordAsked());
+            Key(Qt::Key_Return);
+        }
+        QCOMPARE(closer_->finishShown, 1);
+        QVERIFY(!form_->Run().IsStudying());
+        QVERIFY(Find<QWidget>("BitBtn_Start")->isEnabled());
+        QCOMPARE(Find<QLabel>("Label_ProgressSection")->text(), QStringLiteral("0 %"));
+        QVERIFY(HistoryUtf8().endsWith(QStringLiteral(",完了,単語の入力,2,1,全,d.csv\r\n")));
+        QCOMPARE(HistoryUtf8().count("\r\n"), 1);
+    }
+
+    void fourChoicesAndSpellingsPickedWithDigitKeys() {
+        for (int mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
+            Start("apple," + Sjis("りんご") + "\r\nbook," + Sjis("本") + "\r\ncat," +
+                      Sjis("猫") + "\r\ndog," + Sjis("犬") + "\r\negg," + Sjis("卵") + "\r\n",
+                  {QStringLiteral("AnserType=%1").arg(mode), "AutoEnter_4Taku=1"});
+            Key(Qt::Key_Return); // presses the enabled start button
+            QTRY_VERIFY(form_->Run().IsStudying());
+            QCOMPARE(QApplication::focusWidget(), Find<QWidget>("BitBtn_Enter"));
+            const QString right = mode == atMean4Taku ? QStringLiteral("りんご") : "apple";
+            int rightKey = 0, wrongKey = 0;
+            for (int k = 1; k <= 4; ++k) {
+                const QString caption =
+                    Find<QRadioButton>(QStringLiteral("RadioButton_English4Taku%1")
+                                           .arg(k)
+                                           .toLatin1()
+                                           .constData())
+                        ->text();
+                (caption == right ? rightKey : wrongKey) = k;
+            }
+            QVERIFY2(rightKey && wrongKey, qPrintable(QString::number(mode)));
+            Key(static_cast<Qt::Key>(Qt::Key_0 + wrongKey)); // answers at once: wrong
+            QCOMPARE(closer_->wrongShown, 1);
+            QCOMPARE(form_->Run().ProblemNo, 0);
+            Key(static_cast<Qt::Key>(Qt::Key_0 + rightKey));
+            QCOMPARE(form_->Run().ProblemNo, 1);
+            Key(Qt::Key_T, Qt::AltModifier); // 中 止(&T)
+            QTRY_VERIFY(!form_->Run().IsStudying());
+            for (int k = 1; k <= 4; ++k)
+                QVERIFY(Find<QRadioButton>(QStringLiteral("RadioButton_English4Taku%1")
+                                               .arg(k)
+                                               .toLatin1()
+                                               .constData())
+                            ->text()
+                            .isEmpty());
+            QVERIFY(HistoryUtf8().contains(QStringLiteral(",中止,")));
+            cleanup();
+            init();
+        }
+    }
+
+    void theHearingModePausesWithTheMeaning() {
+        Start("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") + ",book.wav\r\n",
+              {"AnserType=6", "IsShowMean=1", "ShowMeanTime=1"});
+        Key(Qt::Key_Return);
+        QTRY_VERIFY(form_->Run().IsStudying());
+        QCOMPARE(Question(), QStringLiteral("1 問目（単語を読上げます）"));
+        QVERIFY(Find<QWidget>("BitBtn_Pronunciation")->isEnabled());
+        Type("apple");
+        Key(Qt::Key_Return);
+        QCOMPARE(Question(), QStringLiteral("りんご"));
+        QCOMPARE(form_->Run().ProblemNo, 0);
+        QTRY_COMPARE(Question(), QStringLiteral("2 問目（単語を読上げます）"));
+    }
+
+    void japaneseComesFromTheInputMethod() {
+        Start("apple," + Sjis("りんご") + "\r\n", {"AnserType=3"});
+        Key(Qt::Key_Return);
+        QTRY_VERIFY(form_->Run().IsStudying());
+        auto* answer = Find<QLineEdit>("Edit_Anser");
+        QVERIFY(answer->testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent preedit(QStringLiteral("りんご"), {});
+        QApplication::sendEvent(answer, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("りんご"));
+        QApplication::sendEvent(answer, &commit);
+        QCOMPARE(answer->text(), QStringLiteral("りんご"));
+        Key(Qt::Key_Return);
+        QCOMPARE(closer_->wrongShown, 0);
+        QCOMPARE(closer_->finishShown, 1);
+        QVERIFY(HistoryUtf8().contains(QStringLiteral(",完了,意味の入力,1,0,")));
+    }
+
+    void closingTheWindowDuringARunRecordsItStopped() {
+        Start("apple," + Sjis("りんご") + "\r\n", {"AnserType=0"});
+        form_->close(); // idle: nothing
+        QCOMPARE(HistoryUtf8(), QString());
+        form_->show();
+        Key(Qt::Key_Return);
+        QTRY_VERIFY(form_->Run().IsStudying());
+        QVERIFY(!Find<QWidget>("ComboBox_AnserType")->isEnabled());
+        form_->close();
+        QVERIFY(HistoryUtf8().contains(QStringLiteral(",中止,単語の入力,1,0,全,d.csv\r\n")));
+    }
+
+    void theLastBlockSaysSoInTheFinishDialog() {
+        Start("a," + Sjis("あ") + "\r\nb," + Sjis("い") + "\r\nc," + Sjis("う") + "\r\n",
+              {"AnserType=3", "IsDictionaryBlock=1", "DictionaryBlockCount=2"});
+        for (int block = 1; block <= 2; ++block) {
+            QCOMPARE(Find<QLineEdit>("Edit_BlockNo")->text(), QString::number(block));
+            Key(Qt::Key_S, Qt::AltModifier);
+            QTRY_VERIFY(form_->Run().IsStudying());
+            while (form_->Run().IsStudying()) {
+                const QString word = Question();
+                Type(word == "a" ? QStringLiteral("あ") : word == "b" ? "い" : "う");
+                Key(Qt::Key_Return);
+            }
+        }
+        QCOMPARE(closer_->finishLabels, (QStringList{QString(), "最終ブロックの学習終了"}));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    VokaboApplication app(argc, argv);
+    StudyRunUiTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "study_run_ui_test.moc"
