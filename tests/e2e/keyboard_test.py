@@ -3,7 +3,10 @@
 and drives it from the keyboard only, as a learner without a mouse would:
 Alt+W and Down change the mode, Alt+L and a digit choose a block, Alt+X quits.
 Then the settings file the program wrote beside itself must hold the choices,
-and the program must have exited with code 0.
+and the program must have exited with code 0. A second start drills a block
+of three words with typed answers, one of them wrong (the wrong-answer dialog
+closed with Enter after its dead time), closes the finish dialog with Enter,
+and the history file must hold exactly that run's record.
 
 Usage: keyboard_test.py --cmake CMAKE --build-dir BUILD
 
@@ -150,6 +153,29 @@ def read_settings(path):
     return keys
 
 
+def set_settings(path, values):
+    """Rewrites keys of [Vokabo] in the settings file (CP932, CR LF)."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("cp932").splitlines()
+    done = set()
+    for i, line in enumerate(lines):
+        key = line.split("=", 1)[0].strip()
+        if "=" in line and key in values:
+            lines[i] = f"{key}={values[key]}"
+            done.add(key)
+    lines += [f"{k}={v}" for k, v in values.items() if k not in done]
+    with open(path, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+
+def read_history(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("cp932")
+    except FileNotFoundError:
+        return None
+
+
 def program_env(display, tmp):
     env = dict(os.environ)
     # The test command runs everything offscreen; this program needs the X server.
@@ -169,7 +195,91 @@ def run(cmake, build_dir, tmp):
     ini = os.path.join(prefix, "vokabo.ini")
     if os.path.exists(ini):
         raise Failure(f"the fresh install already holds a settings file: {ini}")
+    choose_from_keyboard(program, tmp, ini, dictionary)
+    drill_from_keyboard(program, tmp, ini, os.path.join(prefix, "vokabo.his"))
 
+
+def focus_window(env, name):
+    found = xdotool(env, "search", "--sync", "--onlyvisible", "--name", name,
+                    timeout=STARTUP_TIMEOUT).split()
+    if not found:
+        raise Failure(f"xdotool found no window named {name}")
+    xdotool(env, "windowfocus", "--sync", found[0])
+    return found[0]
+
+
+def drill_from_keyboard(program, tmp, ini, history):
+    """Block 1 of three words, in file order, typed answers, no countdown."""
+    set_settings(ini, {"AnserType": "0", "DictionaryBlockNo": "0", "DictionaryBlockCount": "3",
+                       "IsRandomProblem": "0", "IsAnserTime": "0", "IsDictionaryBlock": "1"})
+    xvfb_log = open(os.path.join(tmp, "xvfb2.log"), "w+")
+    program_log = open(os.path.join(tmp, "vokabo2.log"), "w+")
+    xvfb = vokabo = None
+    step = "starting Xvfb"
+    try:
+        xvfb, display = start_xvfb(xvfb_log)
+        env = program_env(display, tmp)
+        step = "starting the program"
+        vokabo = subprocess.Popen([program], cwd=tmp, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=program_log, stderr=program_log,
+                                  preexec_fn=_die_with_parent)
+        step = "waiting for the main window"
+        main_window = focus_window(env, "^Vokabo$")
+        step = "starting the run (Alt+S)"
+        xdotool(env, "key", "alt+s")
+        time.sleep(0.5)
+        step = "answering word0"
+        xdotool(env, "type", "word0")
+        xdotool(env, "key", "Return")
+        step = "answering the second problem wrong"
+        xdotool(env, "type", "oops")
+        xdotool(env, "key", "Return")
+        step = "closing the wrong-answer dialog with Enter after its dead time"
+        focus_window(env, "^不正解$")
+        time.sleep(0.8)
+        xdotool(env, "key", "Return")
+        step = "answering the rest (word1, word2, and word1 asked again)"
+        xdotool(env, "windowfocus", "--sync", main_window)
+        for word in ("word1", "word2", "word1"):
+            xdotool(env, "type", word)
+            xdotool(env, "key", "Return")
+            time.sleep(0.2)
+        step = "closing the finish dialog with Enter"
+        focus_window(env, "^学習終了$")
+        xdotool(env, "key", "Return")
+        step = "quitting (Alt+X)"
+        xdotool(env, "windowfocus", "--sync", main_window)
+        xdotool(env, "key", "alt+x")
+        step = "waiting for the program to exit"
+        try:
+            code = vokabo.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program was still running {EXIT_TIMEOUT:.0f} s after Alt+X") from None
+        if code != 0:
+            raise Failure(f"the program exited with code {code}, not 0")
+        step = "reading the history file"
+        text = read_history(history)
+        expected = ",完了,単語の入力,3,1,1,Words.csv\r\n"
+        if text is None or not text.endswith(expected) or text.count("\r\n") != 1:
+            raise Failure(f"the history file holds {text!r}; expected one record ending {expected!r}")
+        keys = read_settings(ini)
+        if keys.get("DictionaryBlockNo") != "1":
+            raise Failure(f"the finished block did not move on: DictionaryBlockNo={keys.get('DictionaryBlockNo')!r}")
+    except Failure as e:
+        program_log.seek(0)
+        xvfb_log.seek(0)
+        raise Failure(f"while {step}: {e}\n"
+                      f"--- program output ---\n{program_log.read()}"
+                      f"--- Xvfb output ---\n{xvfb_log.read()}"
+                      f"--- history file ---\n{read_history(history)!r}") from None
+    finally:
+        _stop(vokabo)
+        _stop(xvfb)
+        program_log.close()
+        xvfb_log.close()
+
+
+def choose_from_keyboard(program, tmp, ini, dictionary):
     xvfb_log = open(os.path.join(tmp, "xvfb.log"), "w+")
     program_log = open(os.path.join(tmp, "vokabo.log"), "w+")
     xvfb = vokabo = None
@@ -252,7 +362,8 @@ def main():
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
-    print("passed: mode and block chosen from the keyboard are in the settings file, exit code 0")
+    print("passed: mode and block chosen from the keyboard are in the settings file, "
+          "a typed run with one wrong answer left its record, exit code 0")
     return 0
 
 
