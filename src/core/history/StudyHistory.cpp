@@ -73,11 +73,17 @@ public:
             if (::fstat(fd_, &held) == 0 && ::stat(systemPath.c_str(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino)
                 return FileState::Present;
+            if (attempt + 1 == kLockAttempts)
+                return FileState::Present; // read what we hold, unlocked
             ::close(fd_);
             fd_ = -1;
         }
-        return FileState::Present;
+        // The name kept coming and going (a link to nothing does that).
+        return FileState::Unreadable;
     }
+
+    // The file opened by Acquire.
+    int fd() const { return fd_; }
 
 private:
     // False when the lock could not be had (taken too long, or the file
@@ -96,23 +102,53 @@ private:
     int fd_ = -1;
 };
 
-// The records in order, each with its line end, then the file's bytes as they
-// stand; a last line without a line end gets one, since it no longer ends the
-// file's text for good and every line of the file ends in CR LF.
-std::string ComposeHistoryText(const std::vector<std::string>& records, std::string_view file) {
-    std::size_t size = file.size() + kLineEnd.size();
-    for (const std::string& r : records)
-        size += r.size() + kLineEnd.size();
-    std::string text;
-    text.reserve(size);
+// Appends the records in order, each with its line end.
+void AppendRecordLines(std::string& text, const std::vector<std::string>& records) {
     for (const std::string& r : records) {
         text += r;
         text += kLineEnd;
     }
+}
+
+// Appends the file's bytes as they stand; a last line without a line end gets
+// one, since every line of the file ends in CR LF and more may follow it.
+void AppendFileText(std::string& text, std::string_view file) {
     text += file;
     if (!file.empty() && file.back() != '\n' && file.back() != '\r')
         text += kLineEnd;
-    return text;
+}
+
+// Appends the whole content of the regular file open at fd to text, as
+// AppendFileText does. The file is read straight in behind the records: a
+// history of years is megabytes, and every extra copy of it costs as much as
+// the rest of the save. False when it is no regular file or cannot be read.
+bool AppendOpenFile(int fd, std::string& text) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::size_t start = text.size();
+    // The one byte to spare lets the read that finds the end happen without
+    // growing the buffer; two more take the line end a last line may lack.
+    text.reserve(start + static_cast<std::size_t>(st.st_size) + 1 + kLineEnd.size());
+    text.resize(start + static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = start;
+    for (;;) {
+        if (got == text.size())
+            text.resize(text.size() + 65536); // the file grew meanwhile
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (got > start && text.back() != '\n' && text.back() != '\r')
+        text += kLineEnd;
+    return true;
 }
 
 } // namespace
@@ -129,9 +165,19 @@ std::string StudyHistory::MakeHistoryFileName(const TIniFileUnit& settings) {
 }
 
 void StudyHistory::LoadStudyHistory() {
-    std::optional<std::string> file = ReadWholeFile(historyFileName_);
-    CutLines(ComposeHistoryText(pending_, file ? std::string_view(*file) : std::string_view()),
-             lines_);
+    text_.clear();
+    AppendRecordLines(text_, pending_);
+    if (std::optional<std::string> file = ReadWholeFile(historyFileName_))
+        AppendFileText(text_, *file);
+    linesCut_ = false;
+}
+
+const LineList& StudyHistory::Lines() const {
+    if (!linesCut_) {
+        CutLines(text_, lines_);
+        linesCut_ = true;
+    }
+    return lines_;
 }
 
 bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
@@ -148,31 +194,30 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
     bool written = false;
     {
         HistoryLock lock;
-        std::optional<std::string> file;
+        std::string& text = spare_;
+        text.clear();
+        AppendRecordLines(text, records);
+        bool known = false;
         switch (lock.Acquire(ToSystemPath(historyFileName_))) {
         case FileState::Missing:
-            file.emplace();
+            known = true;
             break;
         case FileState::Present:
-            file = ReadWholeFile(historyFileName_);
+            known = AppendOpenFile(lock.fd(), text);
             break;
         case FileState::Unreadable:
             break;
         }
-        if (file) {
-            std::string text = ComposeHistoryText(records, *file);
-            file.reset();
+        if (known) {
             written = WriteFileAtomic(historyFileName_, text);
-            CutLines(std::move(text), lines_);
         } else {
             // What the file holds is unknown: the lines last seen stay, with
             // the new record in front.
-            LineList lines;
-            lines.push_back(records.front());
-            for (std::size_t i = 0; i < lines_.size(); ++i)
-                lines.push_back(lines_[i]);
-            lines_ = std::move(lines);
+            text.resize(records.front().size() + kLineEnd.size());
+            text += text_;
         }
+        text_.swap(spare_);
+        linesCut_ = false;
     }
     if (!written) {
         pending_ = std::move(records);

@@ -43,9 +43,9 @@ public:
     bool AddStudyHistory(const HistoryRecord& record);
 
     // ListBox_FInOut: the file's lines as last read or written, newest first,
-    // with pending records in front. One buffer, since a history of years
-    // holds a hundred thousand lines.
-    const LineList& Lines() const { return lines_; }
+    // with pending records in front. Cut when asked for: the window reads
+    // them once at start-up, and a save need not cut a history of years.
+    const LineList& Lines() const;
 
     // Records that a failed save left to be written with the next one,
     // newest first.
@@ -56,8 +56,15 @@ private:
 
     std::string historyFileName_;
     Prompt& prompt_;
-    LineList lines_;
     std::vector<std::string> pending_;
+    // The text behind Lines(): the pending records, each with CR LF, then
+    // the file's bytes.
+    std::string text_;
+    // The buffer of the save before, kept so that the next save reads the
+    // file into memory already in use instead of megabytes of fresh pages.
+    std::string spare_;
+    mutable LineList lines_;
+    mutable bool linesCut_ = false;
 };
 
 } // namespace vokabo
