@@ -5,6 +5,8 @@
 // program are kept.
 #pragma once
 
+#include "dictionary/LineList.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -34,20 +36,35 @@ public:
     void LoadStudyHistory();
 
     // Stores a record: in front of the file's current lines (and of any
-    // record still pending from a failed save), written whole. Returns true
-    // when the file was written. On failure shows the history error box and
-    // keeps the record pending for the next save.
+    // record still pending from a failed save), written whole. The bytes the
+    // file already holds are kept as they are. Returns true when the file was
+    // written. On failure shows the history error box and keeps the record
+    // pending for the next save.
     bool AddStudyHistory(const HistoryRecord& record);
 
     // ListBox_FInOut: the file's lines as last read or written, newest first,
-    // with pending records in front.
-    const std::vector<std::string>& Lines() const { return lines_; }
+    // with pending records in front. Cut when asked for: the window reads
+    // them once at start-up, and a save need not cut a history of years.
+    const LineList& Lines() const;
+
+    // Records that a failed save left to be written with the next one,
+    // newest first.
+    const std::vector<std::string>& PendingRecords() const { return pending_; }
 
 private:
+    void ShowSaveError();
+
     std::string historyFileName_;
     Prompt& prompt_;
-    std::vector<std::string> lines_;
     std::vector<std::string> pending_;
+    // The text behind Lines(): the pending records, each with CR LF, then
+    // the file's bytes.
+    std::string text_;
+    // The buffer of the save before, kept so that the next save reads the
+    // file into memory already in use instead of megabytes of fresh pages.
+    std::string spare_;
+    mutable LineList lines_;
+    mutable bool linesCut_ = false;
 };
 
 } // namespace vokabo

@@ -1,0 +1,126 @@
+// Times adding one record to a history of 100,000 records, against copying
+// the same file: read whole and written whole to another file, once with the
+// flush of an atomic save (temporary file, fsync, rename) and once plainly.
+// A save reads the file again, puts the record in front and replaces the
+// file, so a copy is its floor. Wall-clock time, since the flush waits for
+// the disk; the folder is the system's temp folder.
+#include "history/StudyHistory.h"
+#include "io/Files.h"
+#include "ports/Prompt.h"
+#include "settings/IniFileUnit.h"
+#include "text/Cp932.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRecords = 100'000;
+
+std::string g_dir; // the program folder, CP932 (ASCII)
+std::size_t g_bytes = 0;
+
+class SilentPrompt : public vokabo::Prompt {
+public:
+    void Show(vokabo::MessageKind, const std::string& text) override {
+        std::cerr << "message box: " << vokabo::Cp932ToUtf8(text) << "\n";
+    }
+};
+
+vokabo::HistoryRecord Record(int i) {
+    static const char* const modes[] = {"単語の入力", "単語の4択式", "意味の入力", "単語発音"};
+    static const char* const states[] = {"完了", "中止", "完了", "エラー"};
+    char start[32];
+    std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d", 3 + i % 20, 1 + i % 12,
+                  1 + i % 28, i % 24, i % 60);
+    return {start,
+            vokabo::Sjis(states[i % 4]),
+            vokabo::Sjis(modes[i % 4]),
+            std::to_string(15 + i % 200),
+            std::to_string(i % 15),
+            i % 3 == 0 ? vokabo::Sjis("全") : std::to_string(1 + i % 40),
+            i % 5 == 0 ? "My Words " + std::to_string(i % 7) + ".csv" : "Sample.csv"};
+}
+
+std::string HistoryPath() {
+    return g_dir + "/vokabo.his";
+}
+
+void BM_AddStudyHistory(benchmark::State& state) {
+    vokabo::TIniFileUnit settings(g_dir + "/vokabo");
+    SilentPrompt prompt;
+    vokabo::StudyHistory history(settings, prompt);
+    history.LoadStudyHistory();
+    int i = 0;
+    for (auto _ : state)
+        if (!history.AddStudyHistory(Record(i++)))
+            state.SkipWithError("save failed");
+    state.counters["lines"] = static_cast<double>(history.Lines().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+}
+
+void BM_CopyWithAtomicFlush(benchmark::State& state) {
+    const std::string target = g_dir + "/copy-atomic.his";
+    for (auto _ : state) {
+        std::optional<std::string> text = vokabo::ReadWholeFile(HistoryPath());
+        if (!text || !vokabo::WriteFileAtomic(target, *text))
+            state.SkipWithError("copy failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+}
+
+void BM_CopyPlain(benchmark::State& state) {
+    const std::string target = g_dir + "/copy-plain.his";
+    for (auto _ : state) {
+        std::optional<std::string> text = vokabo::ReadWholeFile(HistoryPath());
+        int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = text && fd >= 0 &&
+                  ::write(fd, text->data(), text->size()) == static_cast<ssize_t>(text->size());
+        if (fd >= 0)
+            ok = ::close(fd) == 0 && ok;
+        if (!ok)
+            state.SkipWithError("copy failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+}
+
+// Copies first, so that each sees the history at its starting size.
+BENCHMARK(BM_CopyPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyWithAtomicFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddStudyHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    std::string dir = (std::filesystem::temp_directory_path() / "vokabo-bench-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        std::cerr << "cannot make a temporary folder\n";
+        return 1;
+    }
+    g_dir = vokabo::Utf8ToCp932(dir);
+    std::string text;
+    for (int i = kRecords - 1; i >= 0; --i) {
+        text += vokabo::JoinHistoryRecord(Record(i));
+        text += "\r\n";
+    }
+    g_bytes = text.size();
+    if (!vokabo::WriteFileAtomic(HistoryPath(), text)) {
+        std::cerr << "cannot write " << dir << "/vokabo.his\n";
+        return 1;
+    }
+    benchmark::AddCustomContext("history", std::to_string(kRecords) + " records, " +
+                                               std::to_string(g_bytes) + " bytes");
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,239 @@
+#include "history/StudyHistory.h"
+
+#include "dictionary/CommaText.h"
+#include "dictionary/DictionaryFile.h"
+#include "io/Files.h"
+#include "ports/Prompt.h"
+#include "settings/IniFileUnit.h"
+#include "text/Cp932.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vokabo {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// How long a save waits for another running copy to finish its own save
+// before it goes ahead without the lock. A save of a large history takes
+// milliseconds; a copy that hangs while holding the lock must not hang this
+// one too.
+constexpr int kLockWaitMs = 2000;
+constexpr int kLockPollMs = 2;
+// A copy that replaces the file between our open and our lock makes us
+// open again; past this many times we go ahead without the lock.
+constexpr int kLockAttempts = 20;
+
+enum class FileState { Missing, Present, Unreadable };
+
+// An exclusive advisory lock on the history file, held from the read before a
+// save until the new file has replaced it, so that two running copies saving
+// at the same moment cannot each put their record in front of the same old
+// content and lose the other's. The lock sits on the file itself: every save
+// replaces the file by a rename, so a lock won on the file that was just
+// replaced is worthless, and the opening is tried again.
+class HistoryLock {
+public:
+    HistoryLock() = default;
+    ~HistoryLock() {
+        if (fd_ >= 0)
+            ::close(fd_); // releases the lock
+    }
+    HistoryLock(const HistoryLock&) = delete;
+    HistoryLock& operator=(const HistoryLock&) = delete;
+
+    FileState Acquire(const std::string& systemPath) {
+        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+            // Non-blocking, so that a named pipe in place of the file cannot
+            // hold the program at its open.
+            fd_ = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd_ < 0 && errno == ENOENT) {
+                // Two copies saving their first records must not both find no
+                // file and each write one of its own: the file is made empty
+                // here, by one of them, and locked like any other. An empty
+                // file is an empty history, should the save then fail.
+                fd_ = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+                if (fd_ < 0 && errno == EEXIST)
+                    continue;
+                if (fd_ < 0)
+                    return FileState::Missing;
+            }
+            if (fd_ < 0)
+                return FileState::Unreadable;
+            if (!WaitForLock())
+                return FileState::Present;
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd_, &held) == 0 && ::stat(systemPath.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                return FileState::Present;
+            if (attempt + 1 == kLockAttempts)
+                return FileState::Present; // read what we hold, unlocked
+            ::close(fd_);
+            fd_ = -1;
+        }
+        // The name kept coming and going (a link to nothing does that).
+        return FileState::Unreadable;
+    }
+
+    // The file opened by Acquire.
+    int fd() const { return fd_; }
+
+private:
+    // False when the lock could not be had (taken too long, or the file
+    // system has no locks); the save then goes on without it.
+    bool WaitForLock() {
+        for (int waited = 0;; waited += kLockPollMs) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs)
+                return false;
+            timespec pause{0, kLockPollMs * 1'000'000L};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+
+    int fd_ = -1;
+};
+
+// Appends the records in order, each with its line end.
+void AppendRecordLines(std::string& text, const std::vector<std::string>& records) {
+    for (const std::string& r : records) {
+        text += r;
+        text += kLineEnd;
+    }
+}
+
+// Appends the file's bytes as they stand; a last line without a line end gets
+// one, since every line of the file ends in CR LF and more may follow it.
+void AppendFileText(std::string& text, std::string_view file) {
+    text += file;
+    if (!file.empty() && file.back() != '\n' && file.back() != '\r')
+        text += kLineEnd;
+}
+
+// Appends the whole content of the regular file open at fd to text, as
+// AppendFileText does. The file is read straight in behind the records: a
+// history of years is megabytes, and every extra copy of it costs as much as
+// the rest of the save. False when it is no regular file or cannot be read.
+bool AppendOpenFile(int fd, std::string& text) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::size_t start = text.size();
+    // The one byte to spare lets the read that finds the end happen without
+    // growing the buffer; two more take the line end a last line may lack.
+    text.reserve(start + static_cast<std::size_t>(st.st_size) + 1 + kLineEnd.size());
+    text.resize(start + static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t got = start;
+    for (;;) {
+        if (got == text.size())
+            text.resize(text.size() + 65536); // the file grew meanwhile
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    if (got > start && text.back() != '\n' && text.back() != '\r')
+        text += kLineEnd;
+    return true;
+}
+
+} // namespace
+
+std::string JoinHistoryRecord(const HistoryRecord& record) {
+    return JoinCommaText(std::vector<std::string>(record.begin(), record.end()));
+}
+
+StudyHistory::StudyHistory(const TIniFileUnit& settings, Prompt& prompt)
+    : historyFileName_(MakeHistoryFileName(settings)), prompt_(prompt) {}
+
+std::string StudyHistory::MakeHistoryFileName(const TIniFileUnit& settings) {
+    return settings.ProgramDir() + "/" + settings.ExeName + ".his";
+}
+
+void StudyHistory::LoadStudyHistory() {
+    text_.clear();
+    AppendRecordLines(text_, pending_);
+    if (std::optional<std::string> file = ReadWholeFile(historyFileName_))
+        AppendFileText(text_, *file);
+    linesCut_ = false;
+}
+
+const LineList& StudyHistory::Lines() const {
+    if (!linesCut_) {
+        CutLines(text_, lines_);
+        linesCut_ = true;
+    }
+    return lines_;
+}
+
+bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
+    std::vector<std::string> records;
+    records.reserve(pending_.size() + 1);
+    records.push_back(JoinHistoryRecord(record));
+    records.insert(records.end(), pending_.begin(), pending_.end());
+
+    // The file is read again right before it is replaced: another running
+    // copy may have added records since our last look. A file that is there
+    // but cannot be read is never replaced, as that would drop every record
+    // it holds. The lock is let go before any message box, which waits for
+    // the user.
+    bool written = false;
+    {
+        HistoryLock lock;
+        std::string& text = spare_;
+        text.clear();
+        AppendRecordLines(text, records);
+        bool known = false;
+        switch (lock.Acquire(ToSystemPath(historyFileName_))) {
+        case FileState::Missing:
+            known = true;
+            break;
+        case FileState::Present:
+            known = AppendOpenFile(lock.fd(), text);
+            break;
+        case FileState::Unreadable:
+            break;
+        }
+        if (known) {
+            written = WriteFileAtomic(historyFileName_, text);
+        } else {
+            // What the file holds is unknown: the lines last seen stay, with
+            // the new record in front.
+            text.resize(records.front().size() + kLineEnd.size());
+            text += text_;
+        }
+        text_.swap(spare_);
+        linesCut_ = false;
+    }
+    if (!written) {
+        pending_ = std::move(records);
+        ShowSaveError();
+        return false;
+    }
+    pending_.clear();
+    return true;
+}
+
+void StudyHistory::ShowSaveError() {
+    prompt_.Show(
+        MessageKind::Error,
+        Sjis("履歴ファイルの保存に失敗しました。このプログラムのあるディレクトリに書込み"
+             "権限がないか、ディスクの容量が不足している可能性があります。\n履歴ファイル:") +
+            historyFileName_);
+}
+
+} // namespace vokabo
