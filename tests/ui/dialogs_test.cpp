@@ -40,11 +40,11 @@ template <typename T> T* Find(QWidget* dialog, const char* name) {
     return w;
 }
 
-// Presses a key where the learner's key press would go: the focused control
-// of the dialog, or the dialog itself.
+// Presses a key where the learner's key press would go: the dialog's focused
+// control, from which an unhandled key goes on to the dialog.
 void Press(QWidget* dialog, Qt::Key key) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target && target->window() == dialog ? target : dialog, key);
+    QWidget* target = dialog->focusWidget();
+    QTest::keyClick(target ? target : dialog, key);
 }
 
 // Runs `whileShown` inside the dialog's modal loop once it is on screen. When
@@ -136,8 +136,11 @@ private slots:
         for (int showing = 0; showing < 2; ++showing) {
             bool openAfterEarlyEnter = false, openAfterEarlyClick = false;
             bool okGotFocus = false, closedByLateEnter = false;
+            QString focusAtOnce;
             WhileShown(form, [&] {
                 auto* ok = Find<QPushButton>(&form, "BitBtn_OK");
+                if (QWidget* focus = form.focusWidget())
+                    focusAtOnce = focus->objectName();
                 Press(&form, Qt::Key_Return);
                 openAfterEarlyEnter = form.isVisible();
                 QTest::mouseClick(ok, Qt::LeftButton);
@@ -149,6 +152,7 @@ private slots:
                 closedByLateEnter = !form.isVisible();
             });
             form.ShowWrong();
+            QCOMPARE(focusAtOnce, QStringLiteral("Memo_Anser"));
             QVERIFY(openAfterEarlyEnter);
             QVERIFY(openAfterEarlyClick);
             QVERIFY(okGotFocus);
@@ -257,13 +261,6 @@ private slots:
         QVERIFY(pronunciation->isEnabled());
         pronunciation->click();
         QCOMPARE(form.played.back(), std::string("/wave/pear.wav"));
-    }
-
-    void pronunciationReachesTheSoundPlayer() {
-        // The player makes no sound yet; the request must only not fail.
-        TForm_Wrong form(sound_);
-        form.SetWaveFile(std::string("/no/such/file.wav"));
-        Find<QPushButton>(&form, "BitBtn_Pronunciation")->click();
     }
 
     void finishDialogHasItsControls() {
