@@ -1,5 +1,6 @@
 // Renders the main window in the word-input, word-choice and search modes,
-// and the version dialog, into PNG files, under whatever Qt platform is set
+// the version dialog, the wrong-answer dialog and the finish dialog into PNG
+// files, under whatever Qt platform is set
 // (scripts/screenshots uses offscreen). The window is made as the program
 // makes it, for a program folder in a temporary directory that holds a copy
 // of the data folder, so the pictures show the sample dictionary loaded.
@@ -8,9 +9,11 @@
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
+#include "ui/FinishForm.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
 #include "ui/Program.h"
+#include "ui/WrongForm.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -101,5 +105,23 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     ok = Save(about, outDir + "/version-dialog.png") && ok;
     about.close();
+
+    // The two dialogs of a run, filled and shown as the run shows them; the
+    // picture of the wrong-answer dialog is taken once its dead time is over.
+    TForm_Wrong wrong(program.sound, &mainForm);
+    wrong.SetAnser(Sjis("apple\r\nりんご"));
+    wrong.SetWaveFile(std::string("Wave/apple.wav"));
+    QTimer::singleShot(700, &wrong, [&] {
+        ok = Save(wrong, outDir + "/wrong-dialog.png") && ok;
+        wrong.close();
+    });
+    wrong.ShowWrong();
+
+    TForm_Finish finish(&mainForm);
+    QTimer::singleShot(0, &finish, [&] {
+        ok = Save(finish, outDir + "/finish-dialog.png") && ok;
+        finish.close();
+    });
+    finish.ShowFinished(true);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,141 @@
+#include "ui/WrongForm.h"
+
+#include "platform/Sound.h"
+#include "text/Cp932.h"
+#include "ui/DialogLook.h"
+#include "ui/Fonts.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace vokabo {
+namespace {
+
+constexpr int ClientWidth = 444;
+constexpr int ClientHeight = 253;
+constexpr int DeadTimeMs = 500;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect bounds,
+                  int pixelSize, const QColor& color) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(bounds);
+    label->setFont(JapaneseFont(pixelSize, true));
+    SetColor(label, QPalette::WindowText, color);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect bounds,
+                        QStyle::StandardPixmap picture) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(bounds);
+    button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
+    return button;
+}
+
+} // namespace
+
+TForm_Wrong::TForm_Wrong(TSound& sound, QWidget* parent)
+    : QDialog(parent, FixedDialogFlags), sound_(sound) {
+    setObjectName(QStringLiteral("Form_Wrong"));
+    setWindowTitle(QStringLiteral("不正解"));
+    setFont(JapaneseFont(12));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    Label_Wrong =
+        MakeLabel(this, "Label_Wrong", QStringLiteral("不正解"), {158, 7, 99, 33}, 32, Red);
+    Label_TimeUp =
+        MakeLabel(this, "Label_TimeUp", QStringLiteral("時間切れ"), {153, 8, 132, 33}, 32, Red);
+    // Both kinds of wrong answer show "不正解"; the time-up label stays
+    // hidden.
+    Label_TimeUp->setVisible(false);
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("正解は"), {15, 48, 75, 24}, 24, Blue);
+
+    Memo_Anser = new QPlainTextEdit(this);
+    Memo_Anser->setObjectName(QStringLiteral("Memo_Anser"));
+    Memo_Anser->setGeometry(24, 80, 393, 97);
+    Memo_Anser->setFont(JapaneseFont(24));
+    Memo_Anser->setReadOnly(true);
+    // Read-only still lets the learner move through a long answer with the
+    // keys; Enter goes on to the dialog.
+    Memo_Anser->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo_Anser->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo_Anser->setTabChangesFocus(true);
+    SetColor(Memo_Anser, QPalette::Base, Silver);
+
+    BitBtn_OK = MakeButton(this, "BitBtn_OK", QStringLiteral(" OK"), {136, 192, 85, 49},
+                           QStyle::SP_DialogOkButton);
+    BitBtn_OK->setDefault(true);
+    connect(BitBtn_OK, &QPushButton::clicked, this, &QDialog::accept);
+
+    BitBtn_Pronunciation = MakeButton(this, "BitBtn_Pronunciation", QStringLiteral(" 発 音(&Q)"),
+                                      {229, 192, 83, 49}, QStyle::SP_MediaVolume);
+    BitBtn_Pronunciation->setEnabled(false);
+    connect(BitBtn_Pronunciation, &QPushButton::clicked, this,
+            &TForm_Wrong::BitBtn_PronunciationClick);
+
+    setTabOrder(Memo_Anser, BitBtn_OK);
+    setTabOrder(BitBtn_OK, BitBtn_Pronunciation);
+
+    Timer_DeadKey = new QTimer(this);
+    Timer_DeadKey->setObjectName(QStringLiteral("Timer_DeadKey"));
+    Timer_DeadKey->setInterval(DeadTimeMs);
+    Timer_DeadKey->setSingleShot(true);
+    connect(Timer_DeadKey, &QTimer::timeout, this, &TForm_Wrong::Timer_DeadKeyTimer);
+
+    CenterOnScreen(this);
+}
+
+void TForm_Wrong::SetAnser(const std::string& textCp932) {
+    QString text = QString::fromStdString(Cp932ToUtf8(textCp932));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo_Anser->clear();
+    Memo_Anser->setPlainText(text);
+    QTextCursor start = Memo_Anser->textCursor();
+    start.movePosition(QTextCursor::Start);
+    Memo_Anser->setTextCursor(start);
+    Memo_Anser->verticalScrollBar()->setValue(0);
+    Memo_Anser->horizontalScrollBar()->setValue(0);
+}
+
+void TForm_Wrong::SetWaveFile(const std::optional<std::string>& wavePathCp932) {
+    if (wavePathCp932)
+        WaveFileName = *wavePathCp932;
+    BitBtn_Pronunciation->setEnabled(wavePathCp932.has_value());
+}
+
+void TForm_Wrong::ShowWrong() {
+    Label_Wrong->setVisible(true);
+    Label_TimeUp->setVisible(false);
+    BitBtn_OK->setEnabled(false);
+    // The disabled OK cannot hold the focus; the answer field takes it, and
+    // Enter there falls through to the disabled default button.
+    Memo_Anser->setFocus();
+    Timer_DeadKey->start();
+    CenterOnScreen(this);
+    exec();
+    // Closed by its close box before the dead time ended: the tick would come
+    // to a hidden dialog.
+    Timer_DeadKey->stop();
+}
+
+void TForm_Wrong::BitBtn_PronunciationClick() {
+    PlayWave(WaveFileName);
+}
+
+void TForm_Wrong::Timer_DeadKeyTimer() {
+    Timer_DeadKey->stop();
+    BitBtn_OK->setEnabled(true);
+    BitBtn_OK->setFocus();
+}
+
+void TForm_Wrong::PlayWave(const std::string& pathCp932) {
+    sound_.PlaySync(pathCp932);
+}
+
+} // namespace vokabo
