@@ -1,6 +1,7 @@
 // The main window's side of a study run: its handlers hand each event to the
 // run, and the run shows what it decides through these StudyView operations.
 #include "platform/Sound.h"
+#include "settings/IniFileUnit.h"
 #include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/FinishForm.h"

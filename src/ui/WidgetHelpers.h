@@ -1,7 +1,9 @@
 // Small helpers for windows laid out at fixed pixel places, as the program's
-// windows are: a named control at its bounds, a label, a panel, a colour that
-// stays when the control is disabled, and the program's colours.
+// windows are: a named control at its bounds, a label, a panel; the colours
+// come from DialogLook.h.
 #pragma once
+
+#include "ui/DialogLook.h"
 
 #include <QColor>
 #include <QFrame>
@@ -31,17 +33,5 @@ inline QFrame* MakePanel(QWidget* parent, const char* name, QRect bounds, int sh
     panel->setFrameStyle(shape);
     return panel;
 }
-
-// The colour of role, in the enabled and the disabled state alike.
-inline void SetColor(QWidget* w, QPalette::ColorRole role, QColor color) {
-    QPalette p = w->palette();
-    p.setColor(role, color);
-    p.setColor(QPalette::Disabled, role, color);
-    w->setPalette(p);
-}
-
-inline const QColor Blue(0, 0, 255);
-inline const QColor Red(255, 0, 0);
-inline const QColor Silver(192, 192, 192);
 
 } // namespace vokabo
