@@ -67,6 +67,10 @@ void AddAgeinProblems(ProblemList& problems, std::int32_t problemNo, const TIniF
     auto place = [&](std::int64_t position, bool clampedToEnd) {
         if (clampedToEnd && behindAnother(count - 1))
             return;
+        // Each copy goes in at once: a million-line list moves its tail in
+        // well under a millisecond, and the next position is counted in the
+        // list as this insertion leaves it.
+        problems.Insert(static_cast<std::size_t>(position), copy);
         placed[made++] = position;
         ++count;
     };
@@ -82,37 +86,6 @@ void AddAgeinProblems(ProblemList& problems, std::int32_t problemNo, const TIniF
     }
     if (settings.IsAgeinIntervalLast == 1)
         place(count, true);
-    if (made == 0)
-        return;
-
-    // Where the copies stand once all are in: a later insertion at or before
-    // an earlier copy moves that copy one place on. All copies are the same
-    // line, so the list is then made in one pass from the back, which moves
-    // the tail once instead of once per copy.
-    std::array<std::int64_t, 4> final{};
-    for (std::size_t i = 0; i < made; ++i) {
-        for (std::size_t j = 0; j < i; ++j)
-            if (final[j] >= placed[i])
-                ++final[j];
-        final[i] = placed[i];
-    }
-    std::sort(final.begin(), final.begin() + static_cast<std::ptrdiff_t>(made));
-
-    std::vector<std::int32_t>& indices = problems.Indices();
-    const std::size_t oldSize = indices.size();
-    indices.resize(oldSize + made);
-    auto source = static_cast<std::ptrdiff_t>(oldSize);
-    auto out = static_cast<std::ptrdiff_t>(indices.size());
-    for (std::size_t k = made; k-- > 0;) {
-        // Lines between this copy and the one after it keep their order.
-        const auto at = static_cast<std::ptrdiff_t>(final[k]);
-        const std::ptrdiff_t run = out - at - 1;
-        std::move_backward(indices.begin() + source - run, indices.begin() + source,
-                           indices.begin() + out);
-        source -= run;
-        out = at;
-        indices[static_cast<std::size_t>(at)] = copy;
-    }
 }
 
 } // namespace vokabo
