@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,11 +123,13 @@ class StudyRunUiTest : public QObject {
     // window made as start-up makes it.
     TMainForm& Start(const std::string& dictionary, const QStringList& settings) {
         Write("Dictionary/d.csv", dictionary);
-        Write("vokabo.ini",
-              ("[Vokabo]\r\nDictionaryFileName=d.csv\r\nIsRandomProblem=0\r\nIsAnserTime=0\r\n"
-               "IsDictionaryBlock=0\r\n" +
-               settings.join("\r\n") + "\r\n")
-                  .toStdString());
+        // File order, no countdown, no blocks, unless the test says otherwise.
+        QStringList lines{"[Vokabo]", "DictionaryFileName=d.csv"};
+        for (const QString& key : {"IsRandomProblem", "IsAnserTime", "IsDictionaryBlock"})
+            if (settings.filter(QRegularExpression("^" + key + "=")).isEmpty())
+                lines << key + "=0";
+        lines << settings;
+        Write("vokabo.ini", (lines.join("\r\n") + "\r\n").toStdString());
         settings_ = std::make_unique<TIniFileUnit>(Path("vokabo").toStdString());
         history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
         form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
@@ -149,7 +152,13 @@ class StudyRunUiTest : public QObject {
     }
     QString Question() { return Find<QLineEdit>("EditBox_Problem")->text(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+        // The window's own focus: offscreen, no window manager gives the
+        // activation back when a dialog closes.
+        if (!form_->isActiveWindow()) {
+            form_->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        }
+        QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_.get();
         QTest::keyClick(target, key, modifiers);
     }
     // Latin text as key presses; Japanese as an input method commits it
@@ -159,12 +168,12 @@ class StudyRunUiTest : public QObject {
         for (QChar c : text)
             latin1 = latin1 && c.unicode() < 0x100;
         if (latin1) {
-            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClicks(form_->focusWidget(), text);
             return;
         }
         QInputMethodEvent commit;
         commit.setCommitString(text);
-        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+        QApplication::sendEvent(form_->focusWidget(), &commit);
     }
     // The word of the meaning 意味n now asked.
     QString WordAsked() { return "word" + Question().mid(2); }
@@ -191,7 +200,7 @@ private slots:
         Key(Qt::Key_S, Qt::AltModifier); // スタート(&S)
         QTRY_VERIFY(form_->Run().IsStudying());
         QCOMPARE(Question(), QStringLiteral("意味0"));
-        QCOMPARE(QApplication::focusWidget(), Find<QWidget>("Edit_Anser"));
+        QCOMPARE(form_->focusWidget(), Find<QWidget>("Edit_Anser"));
         QVERIFY(!Find<QWidget>("BitBtn_Start")->isEnabled());
         Type("wrong");
         Key(Qt::Key_Return); // the wrong-answer dialog, closed by the closer
@@ -223,7 +232,7 @@ private slots:
                   {QStringLiteral("AnserType=%1").arg(mode), "AutoEnter_4Taku=1"});
             Key(Qt::Key_Return); // presses the enabled start button
             QTRY_VERIFY(form_->Run().IsStudying());
-            QCOMPARE(QApplication::focusWidget(), Find<QWidget>("BitBtn_Enter"));
+            QCOMPARE(form_->focusWidget(), Find<QWidget>("BitBtn_Enter"));
             const QString right = mode == atMean4Taku ? QStringLiteral("りんご") : "apple";
             int rightKey = 0, wrongKey = 0;
             for (int k = 1; k <= 4; ++k) {
