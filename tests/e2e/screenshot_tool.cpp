@@ -1,6 +1,6 @@
 // Renders the main window in the word-input, word-choice and search modes,
-// the version dialog, the wrong-answer dialog and the finish dialog into PNG
-// files, under whatever Qt platform is set
+// a problem being drilled in modes 1, 2, 3 and 6, the version dialog, the
+// wrong-answer dialog and the finish dialog into PNG files, under whatever Qt platform is set
 // (scripts/screenshots uses offscreen). The window is made as the program
 // makes it, for a program folder in a temporary directory that holds a copy
 // of the data folder, so the pictures show the sample dictionary loaded.
@@ -19,7 +19,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     Program program(prompt, Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
     TMainForm& mainForm = program.mainForm;
     mainForm.FormCreate();
+    program.MakeDialogs();
     mainForm.show();
     QCoreApplication::processEvents();
 
@@ -98,6 +101,29 @@ int main(int argc, char** argv) {
         emit modes->activated(shot.mode);
         QCoreApplication::processEvents();
         ok = Save(mainForm, outDir + "/" + shot.file) && ok;
+    }
+
+    // A problem on screen in the middle of a run, as the learner sees it.
+    auto* start = mainForm.findChild<QPushButton*>(QStringLiteral("BitBtn_Start"));
+    auto* stop = mainForm.findChild<QPushButton*>(QStringLiteral("BitBtn_Stop"));
+    auto* answer = mainForm.findChild<QLineEdit*>(QStringLiteral("Edit_Anser"));
+    const struct {
+        int mode;
+        const char* typed;
+        const char* file;
+    } drills[] = {{1, nullptr, "drill-mode1-word-choice.png"},
+                  {2, nullptr, "drill-mode2-spelling.png"},
+                  {3, "りん", "drill-mode3-meaning-input.png"},
+                  {6, "app", "drill-mode6-hearing.png"}};
+    for (const auto& drill : drills) {
+        modes->setCurrentIndex(drill.mode);
+        emit modes->activated(drill.mode);
+        start->click();
+        if (drill.typed)
+            answer->setText(QString::fromUtf8(drill.typed));
+        QCoreApplication::processEvents();
+        ok = Save(mainForm, outDir + "/" + drill.file) && ok;
+        stop->click();
     }
 
     TForm_About about(&mainForm);
