@@ -31,6 +31,9 @@ TIniFileUnit::TIniFileUnit() : TIniFileUnit(ProgramFilePath()) {}
 TIniFileUnit::TIniFileUnit(std::string exePathCp932) : exePath_(std::move(exePathCp932)) {
     SetDefault();
     LoadIniFile();
+    // Saves that were killed halfway leave their temporary files; a start is
+    // the first chance to take them away, before any save of this run.
+    RemoveLeftoverTemporaries(IniFileName);
 }
 
 void TIniFileUnit::SetDefault() {

@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -452,4 +453,18 @@ TEST(TIniFileUnit, SetDefaultResetsTheSettingsButNotTheFile) {
     EXPECT_EQ(ini.DictionaryBlockStart, 0);
     EXPECT_EQ(ini.IniFileName, dir.Path("vokabo.ini"));
     EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).TimerWait, 20);
+}
+
+TEST(TIniFileUnit, StartRemovesTheTemporariesOfKilledSaves) {
+    TempFolder dir;
+    dir.Write("vokabo.ini", "[Vokabo]\r\nTimerWait=20\r\n");
+    dir.Write("vokabo.ini.vokabo-tmp.k1ll3d", "[Vokabo]\r\nTimer");
+    dir.Write("vokabo.ini.backup", "[Vokabo]\r\n");
+    const auto path = std::filesystem::path(dir.Path("vokabo.ini.vokabo-tmp.k1ll3d"));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                               std::chrono::hours(2));
+    TIniFileUnit ini(dir.Path("vokabo"));
+    EXPECT_EQ(ini.TimerWait, 20);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("vokabo.ini.backup")));
 }
