@@ -70,6 +70,9 @@ void TMainForm::Wire() {
 }
 
 void TMainForm::FormCreate() {
+    // A settings file that refuses the saves of these steps must not stop
+    // them: its error is shown once, after the last step.
+    HeldSettingsWriteErrors held(settings_);
     Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     ComboBox_AnserType->setCurrentIndex(
         settings_.AnserType >= 0 && settings_.AnserType < AnserTypeCount ? settings_.AnserType
@@ -96,6 +99,7 @@ void TMainForm::FormCreate() {
     const bool memo = settings_.IsUseMemoProblem != 0;
     Memo_Problem->setVisible(memo);
     EditBox_Problem->setVisible(!memo);
+    held.Raise();
 }
 
 void TMainForm::SetAnserTypeLayout() {
@@ -144,10 +148,12 @@ void TMainForm::ShowDictionaryEntries() {
 }
 
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
+    HeldSettingsWriteErrors held(settings_);
     selector_.Select(Toolbar_ComboBox_Dictionary->currentIndex());
     selector_.LoadSelected();
     SetBlockNumber(1);
     ShowMaxBlockNo();
+    held.Raise();
 }
 
 void TMainForm::ShowMaxBlockNo() {
@@ -191,6 +197,7 @@ void TMainForm::NextBlock() {
 }
 
 void TMainForm::Menu_File_ReReadDictionaryClick() {
+    HeldSettingsWriteErrors held(settings_);
     RefreshDictionaryList();
     selector_.LoadSelected();
     ShowMaxBlockNo();
@@ -199,6 +206,7 @@ void TMainForm::Menu_File_ReReadDictionaryClick() {
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
         SetBlockNumber(*last);
     prompt_.Show(MessageKind::Information, selector_.ReReadMessage());
+    held.Raise();
 }
 
 void TMainForm::Menu_File_NewDictionaryClick() {

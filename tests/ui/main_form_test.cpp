@@ -1,6 +1,7 @@
 // The main window against a real program folder in a temporary directory:
 // its creation steps, the dictionary list, the block number, the mode
 // layouts, the default button, closing, the menu commands and the error box.
+#include "Error.h"
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "platform/Sound.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -594,6 +596,45 @@ private slots:
         QCOMPARE(version, QStringLiteral("Version 1.00"));
         QVERIFY(hasIcon);
         QVERIFY(form.findChildren<TForm_About*>().isEmpty());
+    }
+
+    void refusedSettingsSavesDoNotStopTheLoadOrTheStart() {
+        // A folder in the settings file's place: every save is refused.
+        folder_->WriteDictionary("Dictionary/a.csv", 40); // a comment line and 40 entries
+        folder_->WriteSettings({"DictionaryBlockNo=1"});
+        QFile::remove(folder_->Path("vokabo.ini"));
+        QDir().mkdir(folder_->Path("vokabo.ini"));
+        int errors = 0;
+        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
+        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_);
+        try {
+            form_->FormCreate();
+        } catch (const VokaboError& e) {
+            ++errors;
+            QVERIFY(QString::fromStdString(Cp932ToUtf8(e.Text())).endsWith(" に書き込めません"));
+        }
+        QCOMPARE(errors, 1);
+        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{40});
+        QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        QCOMPARE(UpDown()->Position(), 1);
+        QVERIFY(BlockNo()->isEnabled());
+
+        for (auto step : {&TMainForm::Menu_File_ReReadDictionaryClick,
+                          &TMainForm::Toolbar_ComboBox_DictionaryChange}) {
+            prompt_.messages.clear();
+            errors = 0;
+            try {
+                (form_.get()->*step)();
+            } catch (const VokaboError&) {
+                ++errors;
+            }
+            QVERIFY(errors <= 1);
+            QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{40});
+            QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
+        }
+        QCOMPARE(prompt_.messages.size(), std::size_t{0}); // choosing shows no box of its own
+        QVERIFY(QFileInfo(folder_->Path("vokabo.ini")).isDir());
     }
 
     void errorInAHandlerIsShownAndTheProgramGoesOn() {

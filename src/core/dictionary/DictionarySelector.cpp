@@ -36,9 +36,13 @@ void DictionarySelector::Select(int index) {
 }
 
 void DictionarySelector::LoadSelected() {
+    // A settings file that refuses the load's record must not leave the
+    // dictionary half loaded: the error comes after the comment lines are gone.
+    HeldSettingsWriteErrors held(settings_);
     if (choices_.selected >= 0)
         dictionary_.LoadDictionaryFile(SelectedText());
     dictionary_.DeleteCommentLines();
+    held.Raise();
 }
 
 std::string DictionarySelector::ReReadMessage() const {

@@ -33,7 +33,8 @@ public:
     void Select(int index);
 
     // Loads the selected entry, if any, then removes the comment lines, which
-    // happens whether or not a file was loaded.
+    // happens whether or not a file was loaded. A refused write of the
+    // settings is raised after both.
     void LoadSelected();
 
     // The information text after re-reading, CP932.

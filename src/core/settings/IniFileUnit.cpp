@@ -1,7 +1,10 @@
 #include "settings/IniFileUnit.h"
 
+#include "Error.h"
 #include "io/Files.h"
 #include "settings/ProfileFile.h"
+
+#include <utility>
 
 namespace vokabo {
 namespace {
@@ -232,7 +235,7 @@ void TIniFileUnit::SaveIniFile() {
     number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
     number("IsWavPlayWaveRight", IsWavPlayWaveRight);
     number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
-    file.Save();
+    Commit(file);
 }
 
 void TIniFileUnit::SaveAnserType(std::int32_t mode) {
@@ -241,7 +244,7 @@ void TIniFileUnit::SaveAnserType(std::int32_t mode) {
         return;
     ProfileFile file(IniFileName);
     file.WriteInteger(kSection, "AnserType", AnserType);
-    file.Save();
+    Commit(file);
 }
 
 void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
@@ -251,7 +254,7 @@ void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
         SetDictionaryFileName(path);
     ProfileFile file(IniFileName);
     file.WriteString(kSection, "DictionaryFileName", DictionaryFileName);
-    file.Save();
+    Commit(file);
 }
 
 void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
@@ -260,7 +263,37 @@ void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
     DictionaryBlockNo = blockNo;
     ProfileFile file(IniFileName);
     file.WriteInteger(kSection, "DictionaryBlockNo", DictionaryBlockNo);
-    file.Save();
+    Commit(file);
+}
+
+void TIniFileUnit::Commit(ProfileFile& file) {
+    try {
+        file.Save();
+    } catch (const VokaboError& e) {
+        if (writeErrorHolds_ == 0)
+            throw;
+        if (!heldWriteError_)
+            heldWriteError_ = e.Text();
+    }
+}
+
+HeldSettingsWriteErrors::HeldSettingsWriteErrors(TIniFileUnit& settings) : settings_(&settings) {
+    ++settings_->writeErrorHolds_;
+}
+
+HeldSettingsWriteErrors::~HeldSettingsWriteErrors() {
+    if (settings_ == nullptr)
+        return;
+    if (--settings_->writeErrorHolds_ == 0)
+        settings_->heldWriteError_.reset();
+}
+
+void HeldSettingsWriteErrors::Raise() {
+    TIniFileUnit* settings = std::exchange(settings_, nullptr);
+    if (settings == nullptr || --settings->writeErrorHolds_ > 0)
+        return;
+    if (std::optional<std::string> error = std::exchange(settings->heldWriteError_, std::nullopt))
+        throw VokaboError(std::move(*error));
 }
 
 void TIniFileUnit::SetDictionaryFileName(const std::string& path) {

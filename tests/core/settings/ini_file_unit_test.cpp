@@ -468,3 +468,37 @@ TEST(TIniFileUnit, StartRemovesTheTemporariesOfKilledSaves) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(std::filesystem::exists(dir.Path("vokabo.ini.backup")));
 }
+
+TEST(TIniFileUnit, HeldWriteErrorsLetTheStepFinishAndAreRaisedOnce) {
+    TempFolder dir;
+    dir.Write("file", "not a folder");
+    TIniFileUnit ini(dir.Path("file/vokabo"));
+    const std::string message = dir.Path("file/vokabo.ini") + Sjis(" に書き込めません");
+    int raised = 0;
+    try {
+        vokabo::HeldSettingsWriteErrors outer(ini);
+        ini.SaveDictionaryFileName("/srv/a.csv");
+        {
+            vokabo::HeldSettingsWriteErrors inner(ini);
+            ini.SaveDictionaryBlockNo(4);
+            inner.Raise(); // the outer step goes on
+        }
+        ini.SaveAnserType(2);
+        outer.Raise();
+    } catch (const VokaboError& e) {
+        ++raised;
+        EXPECT_EQ(e.Text(), message);
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(ini.DictionaryFileName, "/srv/a.csv");
+    EXPECT_EQ(ini.DictionaryBlockNo, 4);
+    EXPECT_EQ(ini.AnserType, 2);
+    // Without a hold, each refused save raises again.
+    EXPECT_THROW(ini.SaveAnserType(3), VokaboError);
+    // A hold that raises with nothing refused raises nothing.
+    TempFolder writable;
+    TIniFileUnit ok(writable.Path("vokabo"));
+    vokabo::HeldSettingsWriteErrors held(ok);
+    ok.SaveAnserType(2);
+    EXPECT_NO_THROW(held.Raise());
+}
