@@ -361,6 +361,29 @@ private slots:
         QVERIFY(folder_->Settings().contains("DictionaryBlockNo=0"));
     }
 
+    void blocksPastFourDigitsCanBeReachedAndTheirCountRead() {
+        folder_->WriteDictionary("Dictionary/a.csv", 10001);
+        folder_->WriteSettings({"DictionaryBlockCount=1"});
+        Start();
+        QCOMPARE(MaxBlockNo(), QStringLiteral("10001"));
+        BlockNo()->setText(QString());
+        QTest::keyClicks(BlockNo(), QStringLiteral("10000"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("10000"));
+        QCOMPARE(settings_->DictionaryBlockNo, 9999);
+        BlockNo()->setFocus();
+        QTest::keyClick(BlockNo(), Qt::Key_Up);
+        QTest::keyClick(BlockNo(), Qt::Key_Up);
+        QCOMPARE(BlockNo()->text(), QStringLiteral("10001"));
+        QCOMPARE(settings_->DictionaryBlockNo, 10000);
+        // The count is read whole, inside the tool bar, even at six digits.
+        auto* label = Find<QLabel>("Label_MaxBlockNo");
+        label->setText(QStringLiteral("300000"));
+        QVERIFY(label->sizeHint().width() <= label->width());
+        QVERIFY(label->geometry().right() < Find<QWidget>("ToolBarPanel")->width() - 2);
+        QVERIFY(BlockNo()->fontMetrics().horizontalAdvance(QStringLiteral("300000")) <
+                BlockNo()->width() - 6);
+    }
+
     void upDownStepsFromTheFieldWithinTheBlocks() {
         folder_->WriteDictionary("Dictionary/a.csv", 40);
         Start();
