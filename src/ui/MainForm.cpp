@@ -199,13 +199,14 @@ void TMainForm::NextBlock() {
 void TMainForm::Menu_File_ReReadDictionaryClick() {
     HeldSettingsWriteErrors held(settings_);
     RefreshDictionaryList();
-    selector_.LoadSelected();
+    const bool read = selector_.LoadSelected();
     ShowMaxBlockNo();
     // The block is kept, unless the file has shrunk below it: a block past
     // the end would study nothing but the last line.
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
         SetBlockNumber(*last);
-    prompt_.Show(MessageKind::Information, selector_.ReReadMessage());
+    const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
+    prompt_.Show(report.kind, report.text);
     held.Raise();
 }
 

@@ -310,6 +310,30 @@ private slots:
         QVERIFY(folder_->Settings().contains("DictionaryBlockNo=1"));
     }
 
+    void reReadingAFileThatIsGoneSaysSo() {
+        // Deleted; and its folder replaced by a file.
+        for (bool folderGone : {false, true}) {
+            init();
+            folder_->WriteDictionary("Dictionary/a.csv", 40);
+            TMainForm& form = Start();
+            if (folderGone) {
+                QDir(folder_->Path("Dictionary")).removeRecursively();
+                QFile f(folder_->Path("Dictionary"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            } else {
+                QFile::remove(folder_->Path("Dictionary/a.csv"));
+            }
+            Find<QAction>("Menu_File_ReReadDictionary")->trigger();
+            QCOMPARE(prompt_.messages.size(), std::size_t{1});
+            QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+            QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
+                     QStringLiteral("辞書ファイル( a.csv )\nを読み込めません。"));
+            QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{0});
+            QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
+            cleanup();
+        }
+    }
+
     void reReadingWithNothingSelected() {
         Start();
         Find<QAction>("Menu_File_ReReadDictionary")->trigger();
