@@ -23,6 +23,13 @@ std::int32_t ReadFlag(const ProfileFile& file, std::string_view key, std::int32_
     return file.ReadInteger(kSection, key, def) != 0 ? 1 : 0;
 }
 
+// A text with a line break cannot be stored as one value: cut at the break it
+// would come back as another name (another file, another folder). Such a
+// value is not written; the file keeps the one it held.
+bool IsOneValue(std::string_view text) {
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
 void WriteFlag(ProfileFile& file, std::string_view key, std::int32_t value) {
     file.WriteString(kSection, key, value != 0 ? "1" : "0");
 }
@@ -188,7 +195,8 @@ void TIniFileUnit::LoadIniFile() {
 void TIniFileUnit::SaveIniFile() {
     ProfileFile file(IniFileName);
     auto text = [&](std::string_view key, const std::string& field) {
-        file.WriteString(kSection, key, field);
+        if (IsOneValue(field))
+            file.WriteString(kSection, key, field);
     };
     auto number = [&](std::string_view key, std::int32_t field) {
         file.WriteInteger(kSection, key, field);
@@ -252,6 +260,9 @@ void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
         return;
     if (!path.empty())
         SetDictionaryFileName(path);
+    // Held in memory, so this run still selects the file by its own name.
+    if (!IsOneValue(DictionaryFileName))
+        return;
     ProfileFile file(IniFileName);
     file.WriteString(kSection, "DictionaryFileName", DictionaryFileName);
     Commit(file);

@@ -502,3 +502,21 @@ TEST(TIniFileUnit, HeldWriteErrorsLetTheStepFinishAndAreRaisedOnce) {
     ok.SaveAnserType(2);
     EXPECT_NO_THROW(held.Raise());
 }
+
+TEST(TIniFileUnit, ANameWithALineBreakIsKeptInMemoryButNeverSavedAsAnotherName) {
+    TempFolder dir;
+    dir.Write("vokabo.ini", "[Vokabo]\r\nDictionaryFileName=/d/old.csv\r\n");
+    TIniFileUnit ini(dir.Path("vokabo"));
+    for (const char* name : {"two\nlines.csv", "cr\r.csv", "/d/crlf\r\nnew.csv"}) {
+        SCOPED_TRACE(name);
+        ini.SaveDictionaryFileName(name);
+        EXPECT_NE(ini.DictionaryFileName.find_first_of("\r\n"), std::string::npos);
+        ini.SaveIniFile();
+        EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).DictionaryFileName, "/d/old.csv");
+        const std::string content = *dir.Read("vokabo.ini");
+        EXPECT_EQ(content.find("lines"), std::string::npos);
+        EXPECT_EQ(content.find("new"), std::string::npos);
+    }
+    ini.SaveDictionaryFileName("/d/next.csv");
+    EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).DictionaryFileName, "/d/next.csv");
+}
