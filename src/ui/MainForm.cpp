@@ -72,6 +72,9 @@ void TMainForm::Wire() {
 }
 
 void TMainForm::FormCreate() {
+    // A settings file that refuses the saves of these steps must not stop
+    // them: its error is shown once, after the last step.
+    HeldSettingsWriteErrors held(settings_);
     Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     ComboBox_AnserType->setCurrentIndex(
         settings_.AnserType >= 0 && settings_.AnserType < AnserTypeCount ? settings_.AnserType
@@ -98,6 +101,7 @@ void TMainForm::FormCreate() {
     const bool memo = settings_.IsUseMemoProblem != 0;
     Memo_Problem->setVisible(memo);
     EditBox_Problem->setVisible(!memo);
+    held.Raise();
 }
 
 void TMainForm::SetAnserTypeLayout() {
@@ -146,10 +150,12 @@ void TMainForm::ShowDictionaryEntries() {
 }
 
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
+    HeldSettingsWriteErrors held(settings_);
     selector_.Select(Toolbar_ComboBox_Dictionary->currentIndex());
     selector_.LoadSelected();
     WriteBlockNumber(1);
     ShowMaxBlockNo();
+    held.Raise();
 }
 
 void TMainForm::ShowMaxBlockNo() {
@@ -190,14 +196,17 @@ void TMainForm::NextBlock() {
 }
 
 void TMainForm::Menu_File_ReReadDictionaryClick() {
+    HeldSettingsWriteErrors held(settings_);
     RefreshDictionaryList();
-    selector_.LoadSelected();
+    const bool read = selector_.LoadSelected();
     ShowMaxBlockNo();
     // The block is kept, unless the file has shrunk below it: a block past
     // the end would study nothing but the last line.
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
         WriteBlockNumber(*last);
-    prompt_.Show(MessageKind::Information, selector_.ReReadMessage());
+    const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
+    prompt_.Show(report.kind, report.text);
+    held.Raise();
 }
 
 void TMainForm::Menu_File_NewDictionaryClick() {

@@ -75,27 +75,29 @@ void TMainForm::BuildToolBar(QWidget* client) {
     Toolbar_Label_Dictionary = MakeLabel(ToolBarPanel, "Toolbar_Label_Dictionary",
                                          QStringLiteral("辞書(&J):"), {246, 12, 50, 16});
     Toolbar_ComboBox_Dictionary =
-        Make<QComboBox>(ToolBarPanel, "Toolbar_ComboBox_Dictionary", {296, 9, 200, 22});
+        Make<QComboBox>(ToolBarPanel, "Toolbar_ComboBox_Dictionary", {296, 9, 170, 22});
     Toolbar_ComboBox_Dictionary->setMaxVisibleItems(30);
     Toolbar_Label_Dictionary->setBuddy(Toolbar_ComboBox_Dictionary);
 
     Label10 =
-        MakeLabel(ToolBarPanel, "Label10", QStringLiteral("ブロック(&L):"), {508, 12, 72, 16});
-    Edit_BlockNo = Make<QLineEdit>(ToolBarPanel, "Edit_BlockNo", {580, 9, 42, 22});
-    Edit_BlockNo->setMaxLength(4);
+        MakeLabel(ToolBarPanel, "Label10", QStringLiteral("ブロック(&L):"), {478, 12, 72, 16});
+    // Wide enough for six digits (a million lines in blocks of 2); more
+    // scroll in the field.
+    Edit_BlockNo = Make<QLineEdit>(ToolBarPanel, "Edit_BlockNo", {550, 9, 56, 22});
+    Edit_BlockNo->setMaxLength(MaxBlockNumberDigits);
     Edit_BlockNo->setText(QStringLiteral("1"));
     // Digits only: a learner deleting the number to type another gets no
     // complaint on the way.
     Edit_BlockNo->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,4}")), Edit_BlockNo));
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(MaxBlockNumberDigits)), Edit_BlockNo));
     Label10->setBuddy(Edit_BlockNo);
-    UpDown_BlockNo = Make<TUpDown>(ToolBarPanel, "UpDown_BlockNo", {622, 9, 16, 22});
+    UpDown_BlockNo = Make<TUpDown>(ToolBarPanel, "UpDown_BlockNo", {606, 9, 16, 22});
     UpDown_BlockNo->SetRange(1, MaxBlockNumber);
     UpDown_BlockNo->SetPosition(1);
     UpDown_BlockNo->SetBuddy(Edit_BlockNo);
-    Label16 = MakeLabel(ToolBarPanel, "Label16", QStringLiteral("/"), {643, 12, 8, 16});
+    Label16 = MakeLabel(ToolBarPanel, "Label16", QStringLiteral("/"), {627, 12, 8, 16});
     Label_MaxBlockNo =
-        MakeLabel(ToolBarPanel, "Label_MaxBlockNo", QStringLiteral("1"), {652, 12, 34, 16});
+        MakeLabel(ToolBarPanel, "Label_MaxBlockNo", QStringLiteral("1"), {636, 12, 48, 16});
 }
 
 void TMainForm::BuildStudyArea(QWidget* client) {

@@ -52,7 +52,9 @@ void TUpDown::Step(int delta) {
         if (ok)
             base = std::clamp(typed, min_, max_);
     }
-    position_ = std::clamp(base + delta, min_, max_);
+    // 64-bit: a step past the largest int must not wrap.
+    position_ =
+        static_cast<int>(std::clamp<long long>(static_cast<long long>(base) + delta, min_, max_));
     if (buddy_)
         buddy_->setText(QString::number(position_));
 }

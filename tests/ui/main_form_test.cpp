@@ -1,6 +1,7 @@
 // The main window against a real program folder in a temporary directory:
 // its creation steps, the dictionary list, the block number, the mode
 // layouts, the default button, closing, the menu commands and the error box.
+#include "Error.h"
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "history/StudyHistory.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -314,6 +316,30 @@ private slots:
         QVERIFY(folder_->Settings().contains("DictionaryBlockNo=1"));
     }
 
+    void reReadingAFileThatIsGoneSaysSo() {
+        // Deleted; and its folder replaced by a file.
+        for (bool folderGone : {false, true}) {
+            init();
+            folder_->WriteDictionary("Dictionary/a.csv", 40);
+            TMainForm& form = Start();
+            if (folderGone) {
+                QDir(folder_->Path("Dictionary")).removeRecursively();
+                QFile f(folder_->Path("Dictionary"));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            } else {
+                QFile::remove(folder_->Path("Dictionary/a.csv"));
+            }
+            Find<QAction>("Menu_File_ReReadDictionary")->trigger();
+            QCOMPARE(prompt_.messages.size(), std::size_t{1});
+            QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+            QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
+                     QStringLiteral("辞書ファイル( a.csv )\nを読み込めません。"));
+            QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{0});
+            QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
+            cleanup();
+        }
+    }
+
     void reReadingWithNothingSelected() {
         Start();
         Find<QAction>("Menu_File_ReReadDictionary")->trigger();
@@ -363,6 +389,29 @@ private slots:
         QCOMPARE(settings_->DictionaryBlockNo, 0);
         QVERIFY(prompt_.messages.empty());
         QVERIFY(folder_->Settings().contains("DictionaryBlockNo=0"));
+    }
+
+    void blocksPastFourDigitsCanBeReachedAndTheirCountRead() {
+        folder_->WriteDictionary("Dictionary/a.csv", 10001);
+        folder_->WriteSettings({"DictionaryBlockCount=1"});
+        Start();
+        QCOMPARE(MaxBlockNo(), QStringLiteral("10001"));
+        BlockNo()->setText(QString());
+        QTest::keyClicks(BlockNo(), QStringLiteral("10000"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("10000"));
+        QCOMPARE(settings_->DictionaryBlockNo, 9999);
+        BlockNo()->setFocus();
+        QTest::keyClick(BlockNo(), Qt::Key_Up);
+        QTest::keyClick(BlockNo(), Qt::Key_Up);
+        QCOMPARE(BlockNo()->text(), QStringLiteral("10001"));
+        QCOMPARE(settings_->DictionaryBlockNo, 10000);
+        // The count is read whole, inside the tool bar, even at six digits.
+        auto* label = Find<QLabel>("Label_MaxBlockNo");
+        label->setText(QStringLiteral("300000"));
+        QVERIFY(label->sizeHint().width() <= label->width());
+        QVERIFY(label->geometry().right() < Find<QWidget>("ToolBarPanel")->width() - 2);
+        QVERIFY(BlockNo()->fontMetrics().horizontalAdvance(QStringLiteral("300000")) <
+                BlockNo()->width() - 6);
     }
 
     void upDownStepsFromTheFieldWithinTheBlocks() {
@@ -600,6 +649,45 @@ private slots:
         QCOMPARE(version, QStringLiteral("Version 1.00"));
         QVERIFY(hasIcon);
         QVERIFY(form.findChildren<TForm_About*>().isEmpty());
+    }
+
+    void refusedSettingsSavesDoNotStopTheLoadOrTheStart() {
+        // A folder in the settings file's place: every save is refused.
+        folder_->WriteDictionary("Dictionary/a.csv", 40); // a comment line and 40 entries
+        folder_->WriteSettings({"DictionaryBlockNo=1"});
+        QFile::remove(folder_->Path("vokabo.ini"));
+        QDir().mkdir(folder_->Path("vokabo.ini"));
+        int errors = 0;
+        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
+        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_);
+        try {
+            form_->FormCreate();
+        } catch (const VokaboError& e) {
+            ++errors;
+            QVERIFY(QString::fromStdString(Cp932ToUtf8(e.Text())).endsWith(" に書き込めません"));
+        }
+        QCOMPARE(errors, 1);
+        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{40});
+        QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
+        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
+        QCOMPARE(UpDown()->Position(), 1);
+        QVERIFY(BlockNo()->isEnabled());
+
+        for (auto step : {&TMainForm::Menu_File_ReReadDictionaryClick,
+                          &TMainForm::Toolbar_ComboBox_DictionaryChange}) {
+            prompt_.messages.clear();
+            errors = 0;
+            try {
+                (form_.get()->*step)();
+            } catch (const VokaboError&) {
+                ++errors;
+            }
+            QVERIFY(errors <= 1);
+            QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{40});
+            QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
+        }
+        QCOMPARE(prompt_.messages.size(), std::size_t{0}); // choosing shows no box of its own
+        QVERIFY(QFileInfo(folder_->Path("vokabo.ini")).isDir());
     }
 
     void errorInAHandlerIsShownAndTheProgramGoesOn() {

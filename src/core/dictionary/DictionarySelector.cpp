@@ -35,14 +35,22 @@ void DictionarySelector::Select(int index) {
         index >= 0 && index < static_cast<int>(choices_.entries.size()) ? index : -1;
 }
 
-void DictionarySelector::LoadSelected() {
-    if (choices_.selected >= 0)
-        dictionary_.LoadDictionaryFile(SelectedText());
+bool DictionarySelector::LoadSelected() {
+    // A settings file that refuses the load's record must not leave the
+    // dictionary half loaded: the error comes after the comment lines are gone.
+    HeldSettingsWriteErrors held(settings_);
+    const bool read = choices_.selected >= 0 && dictionary_.LoadDictionaryFile(SelectedText());
     dictionary_.DeleteCommentLines();
+    held.Raise();
+    return read;
 }
 
-std::string DictionarySelector::ReReadMessage() const {
-    return Sjis("辞書ファイル( ") + SelectedText() + Sjis(" )\nの再読込みが完了しました。");
+DictionarySelector::ReReadReport DictionarySelector::ReReadMessage(bool read) const {
+    if (choices_.selected >= 0 && !read)
+        return {MessageKind::Error,
+                Sjis("辞書ファイル( ") + SelectedText() + Sjis(" )\nを読み込めません。")};
+    return {MessageKind::Information,
+            Sjis("辞書ファイル( ") + SelectedText() + Sjis(" )\nの再読込みが完了しました。")};
 }
 
 std::optional<std::string> DictionarySelector::NewDictionaryArgument() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dictionary/DictionaryFolder.h"
+#include "ports/Prompt.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,11 +34,18 @@ public:
     void Select(int index);
 
     // Loads the selected entry, if any, then removes the comment lines, which
-    // happens whether or not a file was loaded.
-    void LoadSelected();
+    // happens whether or not a file was loaded. A refused write of the
+    // settings is raised after both. True when a selected file was read.
+    bool LoadSelected();
 
-    // The information text after re-reading, CP932.
-    std::string ReReadMessage() const;
+    // The box after re-reading (text in CP932): done, or for a selected file
+    // that could not be read (gone, or no longer a file), an error that says
+    // so rather than a report of success.
+    struct ReReadReport {
+        MessageKind kind;
+        std::string text;
+    };
+    ReReadReport ReReadMessage(bool read) const;
 
     // Arguments of the editor commands (CP932); nothing means the editor is
     // started without an argument.

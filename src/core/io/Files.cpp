@@ -6,7 +6,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +49,87 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
+// What a temporary file's name adds to the name of the file it replaces,
+// before the six letters and digits of mkstemp. Marked with the program's
+// name so that no file of the user's (a "vokabo.ini.backup") looks like one.
+constexpr std::string_view kTemporaryMark = ".vokabo-tmp.";
+constexpr std::string_view kTemporaryLetters = "XXXXXX";
+// A write locks its temporary file right after making it; one younger than
+// this may be in that gap.
+constexpr std::time_t kTemporaryGraceSeconds = 60;
+
+// The system's name of the file a write to pathCp932 replaces: a link is
+// followed (it stays a link). Nothing for a link to nothing.
+std::optional<std::string> TargetPath(std::string_view pathCp932) {
+    std::string path = ToSystemPath(pathCp932);
+    // Followed here, on the system's name, because not every name the system
+    // holds has a CP932 form that converts back to it.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr)
+            return std::nullopt;
+        path = resolved;
+        std::free(resolved);
+    }
+    return path;
+}
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view base) {
+    if (entry.size() != base.size() + kTemporaryMark.size() + kTemporaryLetters.size() ||
+        !entry.starts_with(base) ||
+        entry.substr(base.size(), kTemporaryMark.size()) != kTemporaryMark)
+        return false;
+    for (char c : entry.substr(base.size() + kTemporaryMark.size())) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit)
+            return false;
+    }
+    return true;
+}
+
+// Removes one leftover if it is one: a plain file of ours, old enough, and
+// not locked by a write in progress. The lock is held until it is gone.
+void RemoveIfLeftover(int dirFd, const char* name) {
+    Fd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    if (std::time(nullptr) - st.st_mtime < kTemporaryGraceSeconds)
+        return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    // The name must still be the file that was checked.
+    struct stat now {};
+    if (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino)
+        return;
+    ::unlinkat(dirFd, name, 0);
+}
+
 } // namespace
+
+void RemoveLeftoverTemporaries(std::string_view pathCp932) {
+    const std::optional<std::string> target = TargetPath(pathCp932);
+    if (!target)
+        return;
+    const std::size_t slash = target->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target->substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? *target : target->substr(slash + 1);
+    if (base.empty())
+        return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsTemporaryNameOf(entry->d_name, base))
+            RemoveIfLeftover(::dirfd(dir), entry->d_name);
+    }
+    ::closedir(dir);
+}
 
 std::string ToSystemPath(std::string_view pathCp932) {
     return Cp932ToUtf8(pathCp932);
@@ -89,27 +172,27 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
 }
 
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
-    std::string path = ToSystemPath(pathCp932);
-    // A link stays a link: the file it points to is the one replaced. It is
-    // followed here, on the system's name, because not every name the system
-    // holds has a CP932 form that converts back to it. A link to nothing is
-    // refused rather than replaced.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved == nullptr)
-            return false;
-        path = resolved;
-        std::free(resolved);
-    }
+    // A link stays a link: the file it points to is the one replaced. A link
+    // to nothing is refused rather than replaced.
+    const std::optional<std::string> target = TargetPath(pathCp932);
+    if (!target)
+        return false;
+    const std::string& path = *target;
+    RemoveLeftoverTemporaries(pathCp932);
     // The rename would replace a file even where writing into it is refused;
     // a file the user has made read-only is refused here as a write would be.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
         return false;
-    std::string tmpl = path + ".XXXXXX";
+    std::string tmpl = path;
+    tmpl += kTemporaryMark;
+    tmpl += kTemporaryLetters;
     Fd fd(::mkstemp(tmpl.data()));
     if (fd.get() < 0)
         return false;
+    // Locked until it has been renamed, so that another copy of the program
+    // cleaning up leftovers leaves it alone; the copy of the descriptor holds
+    // the lock past the checked close.
+    Fd lock(::flock(fd.get(), LOCK_EX) == 0 ? ::dup(fd.get()) : -1);
     // Keep the old file's permissions; a new file gets the usual 0644 less umask.
     struct stat st {};
     mode_t mode = 0;

@@ -22,7 +22,17 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932);
 // and the file it points to replaced. False when any step fails, when the
 // file is there but may not be written (read-only) or when it is a link to
 // nothing; the old file is then untouched.
+// The temporary files of earlier writes that a killed or crashed process
+// left behind are removed first.
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content);
+
+// Removes what earlier writes of this file by this program left behind when
+// they were stopped between making their temporary file and renaming it. Only
+// names made by WriteFileAtomic for this file are touched, only plain files
+// owned by this user, and never one that a running write still holds (it is
+// locked while it is written) or that was made within the last minute (a
+// write that has not locked it yet).
+void RemoveLeftoverTemporaries(std::string_view pathCp932);
 
 // Full path of the running program file, in CP932.
 std::string ProgramFilePath();

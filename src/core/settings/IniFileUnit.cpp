@@ -1,7 +1,10 @@
 #include "settings/IniFileUnit.h"
 
+#include "Error.h"
 #include "io/Files.h"
 #include "settings/ProfileFile.h"
+
+#include <utility>
 
 namespace vokabo {
 namespace {
@@ -20,6 +23,13 @@ std::int32_t ReadFlag(const ProfileFile& file, std::string_view key, std::int32_
     return file.ReadInteger(kSection, key, def) != 0 ? 1 : 0;
 }
 
+// A text with a line break cannot be stored as one value: cut at the break it
+// would come back as another name (another file, another folder). Such a
+// value is not written; the file keeps the one it held.
+bool IsOneValue(std::string_view text) {
+    return text.find_first_of("\r\n") == std::string_view::npos;
+}
+
 void WriteFlag(ProfileFile& file, std::string_view key, std::int32_t value) {
     file.WriteString(kSection, key, value != 0 ? "1" : "0");
 }
@@ -31,6 +41,9 @@ TIniFileUnit::TIniFileUnit() : TIniFileUnit(ProgramFilePath()) {}
 TIniFileUnit::TIniFileUnit(std::string exePathCp932) : exePath_(std::move(exePathCp932)) {
     SetDefault();
     LoadIniFile();
+    // Saves that were killed halfway leave their temporary files; a start is
+    // the first chance to take them away, before any save of this run.
+    RemoveLeftoverTemporaries(IniFileName);
 }
 
 void TIniFileUnit::SetDefault() {
@@ -182,7 +195,8 @@ void TIniFileUnit::LoadIniFile() {
 void TIniFileUnit::SaveIniFile() {
     ProfileFile file(IniFileName);
     auto text = [&](std::string_view key, const std::string& field) {
-        file.WriteString(kSection, key, field);
+        if (IsOneValue(field))
+            file.WriteString(kSection, key, field);
     };
     auto number = [&](std::string_view key, std::int32_t field) {
         file.WriteInteger(kSection, key, field);
@@ -229,7 +243,7 @@ void TIniFileUnit::SaveIniFile() {
     number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
     number("IsWavPlayWaveRight", IsWavPlayWaveRight);
     number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
-    file.Save();
+    Commit(file);
 }
 
 void TIniFileUnit::SaveAnserType(std::int32_t mode) {
@@ -238,7 +252,7 @@ void TIniFileUnit::SaveAnserType(std::int32_t mode) {
         return;
     ProfileFile file(IniFileName);
     file.WriteInteger(kSection, "AnserType", AnserType);
-    file.Save();
+    Commit(file);
 }
 
 void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
@@ -246,9 +260,12 @@ void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
         return;
     if (!path.empty())
         SetDictionaryFileName(path);
+    // Held in memory, so this run still selects the file by its own name.
+    if (!IsOneValue(DictionaryFileName))
+        return;
     ProfileFile file(IniFileName);
     file.WriteString(kSection, "DictionaryFileName", DictionaryFileName);
-    file.Save();
+    Commit(file);
 }
 
 void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
@@ -257,7 +274,37 @@ void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
     DictionaryBlockNo = blockNo;
     ProfileFile file(IniFileName);
     file.WriteInteger(kSection, "DictionaryBlockNo", DictionaryBlockNo);
-    file.Save();
+    Commit(file);
+}
+
+void TIniFileUnit::Commit(ProfileFile& file) {
+    try {
+        file.Save();
+    } catch (const VokaboError& e) {
+        if (writeErrorHolds_ == 0)
+            throw;
+        if (!heldWriteError_)
+            heldWriteError_ = e.Text();
+    }
+}
+
+HeldSettingsWriteErrors::HeldSettingsWriteErrors(TIniFileUnit& settings) : settings_(&settings) {
+    ++settings_->writeErrorHolds_;
+}
+
+HeldSettingsWriteErrors::~HeldSettingsWriteErrors() {
+    if (settings_ == nullptr)
+        return;
+    if (--settings_->writeErrorHolds_ == 0)
+        settings_->heldWriteError_.reset();
+}
+
+void HeldSettingsWriteErrors::Raise() {
+    TIniFileUnit* settings = std::exchange(settings_, nullptr);
+    if (settings == nullptr || --settings->writeErrorHolds_ > 0)
+        return;
+    if (std::optional<std::string> error = std::exchange(settings->heldWriteError_, std::nullopt))
+        throw VokaboError(std::move(*error));
 }
 
 void TIniFileUnit::SetDictionaryFileName(const std::string& path) {

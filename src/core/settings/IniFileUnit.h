@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vokabo {
+
+class ProfileFile;
 
 class TIniFileUnit {
 public:
@@ -82,7 +85,33 @@ public:
     std::int32_t IsWavPlayWaveWrong = 0;
 
 private:
+    friend class HeldSettingsWriteErrors;
+    // Replaces the file, or raises its write error (held instead while a
+    // HeldSettingsWriteErrors is in force).
+    void Commit(ProfileFile& file);
+
     std::string exePath_;
+    int writeErrorHolds_ = 0;
+    std::optional<std::string> heldWriteError_;
+};
+
+// Holds back the settings file's write errors for a step that must run to its
+// end whether or not the settings reach the file: loading a dictionary, the
+// start-up steps, re-reading. The step finishes, then Raise() raises the first
+// error held, once, however many saves were refused. Holds nest: only the
+// outermost raises. A hold left without Raise() (the step ended by another
+// error) drops what it held.
+class HeldSettingsWriteErrors {
+public:
+    explicit HeldSettingsWriteErrors(TIniFileUnit& settings);
+    ~HeldSettingsWriteErrors();
+    HeldSettingsWriteErrors(const HeldSettingsWriteErrors&) = delete;
+    HeldSettingsWriteErrors& operator=(const HeldSettingsWriteErrors&) = delete;
+
+    void Raise();
+
+private:
+    TIniFileUnit* settings_;
 };
 
 } // namespace vokabo

@@ -4,9 +4,12 @@
 #include "io/Files.h"
 #include "text/Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <utility>
 
 namespace vokabo {
 namespace {
@@ -54,28 +57,76 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The name of a section header line "[name]", or nothing.
-std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
-    if (line.empty() || line.front() != '[')
-        return std::nullopt;
-    std::size_t close = line.find(']');
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    return Trim(line.substr(1, close - 1));
+// A hash that agrees with SameName.
+struct NameHash {
+    std::size_t operator()(std::string_view s) const {
+        std::uint64_t h = 1469598103934665603ULL;
+        auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ULL; };
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (IsLeadByte(c)) {
+                mix(c);
+                if (i + 1 < s.size())
+                    mix(static_cast<unsigned char>(s[++i]));
+                continue;
+            }
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<unsigned char>(c - 'A' + 'a');
+            mix(c);
+        }
+        return static_cast<std::size_t>(h);
+    }
+};
+
+struct NameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+
+// The end of the line that starts at `start`, past its line end.
+std::size_t NextLine(std::string_view text, std::size_t start) {
+    std::size_t lf = text.find('\n', start);
+    return lf == std::string_view::npos ? text.size() : lf + 1;
 }
 
-// The line's text as the matching sees it.
-std::string_view Body(const std::string& text, std::size_t index) {
-    std::string_view s = text;
-    if (index == 0 && s.starts_with(kUtf8Bom))
-        s.remove_prefix(kUtf8Bom.size());
-    return s;
+// The text of the line that starts at `start`, without its line end (LF, or
+// CR LF).
+std::string_view LineText(std::string_view text, std::size_t start) {
+    std::size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos)
+        return text.substr(start);
+    std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+    return text.substr(start, end - start);
 }
 
-bool IsComment(std::string_view line) {
-    line = Trim(line);
-    return !line.empty() && line.front() == ';';
+// The first section header line ("[name]" with blanks allowed before it) that
+// starts at `from` (a line start) or later: its line start, or npos. Looks only
+// at the '[' of the text, so lines without one cost nothing but the search.
+std::size_t NextHeader(std::string_view text, std::size_t from, std::string_view* name) {
+    std::size_t p = from;
+    while (p < text.size()) {
+        std::size_t open = text.find('[', p);
+        if (open == std::string_view::npos)
+            return std::string_view::npos;
+        std::size_t start = open;
+        while (start > from && IsBlank(text[start - 1]))
+            --start;
+        // A byte-order mark some editors put first is looked past.
+        if (start == kUtf8Bom.size() && text.starts_with(kUtf8Bom))
+            start = 0;
+        if (start != 0 && text[start - 1] != '\n') {
+            p = open + 1;
+            continue;
+        }
+        std::string_view line = LineText(text, open);
+        std::size_t close = line.find(']');
+        if (close != std::string_view::npos) {
+            if (name != nullptr)
+                *name = Trim(line.substr(1, close - 1));
+            return start;
+        }
+        p = NextLine(text, open);
+    }
+    return std::string_view::npos;
 }
 
 // Cuts s to at most max bytes without leaving half a double-byte character.
@@ -118,6 +169,23 @@ std::string EncodeValue(std::string_view value) {
     return quoted;
 }
 
+// The value of a key line "key=value" as a read returns it.
+std::string ValueOf(std::string_view line) {
+    std::string_view value = StripQuotes(Trim(line.substr(line.find('=') + 1)));
+    return std::string(CutOnBoundary(value, kProfileValueMax));
+}
+
+// The key of a line, or nothing for a line without '=' and a comment.
+std::optional<std::string_view> KeyOf(std::string_view line) {
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    std::string_view key = Trim(line.substr(0, eq));
+    if (!key.empty() && key.front() == ';')
+        return std::nullopt;
+    return key;
+}
+
 } // namespace
 
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
@@ -156,6 +224,16 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
     return static_cast<std::int32_t>(n);
 }
 
+struct ProfileFile::Section {
+    std::string name; // as a write first spelled it (a new section's header)
+    bool inFile = false;
+    std::size_t insertAt = 0; // new keys go here: after the last non-blank line
+    std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual> keys; // first line
+    std::vector<std::string> added; // key lines written that the file does not have
+};
+
+ProfileFile::~ProfileFile() = default;
+
 ProfileFile::ProfileFile(std::string pathCp932) : path_(std::move(pathCp932)) {
     std::optional<std::string> content = ReadWholeFile(path_);
     if (!content) {
@@ -169,78 +247,88 @@ ProfileFile::ProfileFile(std::string pathCp932) : path_(std::move(pathCp932)) {
             unreadable_ = errno != ENOENT && errno != ENOTDIR;
         return;
     }
-    // A byte-order mark some editors put first stays in the first line's
-    // bytes; the matching looks past it (Body).
-    std::string_view rest = *content;
-    while (!rest.empty()) {
-        std::size_t lf = rest.find('\n');
-        Line line;
-        if (lf == std::string_view::npos) {
-            line.text = std::string(rest);
-            rest = {};
-        } else {
-            std::string_view text = rest.substr(0, lf);
-            if (text.ends_with('\r')) {
-                text.remove_suffix(1);
-                line.end = std::string(kCrLf);
-            } else {
-                line.end = "\n";
+    text_ = std::move(*content);
+    exists_ = true;
+}
+
+const ProfileFile::Section* ProfileFile::FindSection(std::string_view section) const {
+    for (const auto& known : sections_)
+        if (SameName(known->name, section))
+            return known.get();
+    auto made = std::make_unique<Section>();
+    made->name = std::string(section);
+    const std::string_view text = text_;
+    std::string_view name;
+    std::size_t header = NextHeader(text, 0, &name);
+    while (header != std::string_view::npos && !SameName(name, section))
+        header = NextHeader(text, NextLine(text, header), &name);
+    if (header != std::string_view::npos) {
+        made->inFile = true;
+        const std::size_t begin = NextLine(text, header);
+        std::size_t end = NextHeader(text, begin, nullptr);
+        if (end == std::string_view::npos)
+            end = text.size();
+        made->insertAt = begin;
+        // One pass over the section's lines: the first line of every key, and
+        // the place after the last line that is not blank.
+        std::string_view previousKey;
+        bool havePrevious = false;
+        for (std::size_t start = begin; start < end;) {
+            const std::size_t next = NextLine(text, start);
+            const std::string_view line = LineText(text, start);
+            if (!Trim(line).empty())
+                made->insertAt = next;
+            if (std::optional<std::string_view> key = KeyOf(line)) {
+                // Runs of the same key cost no look-up.
+                if (!havePrevious || *key != previousKey)
+                    made->keys.emplace(*key, start);
+                previousKey = *key;
+                havePrevious = true;
             }
-            line.text = std::string(text);
-            rest.remove_prefix(lf + 1);
+            start = next;
         }
-        lines_.push_back(std::move(line));
     }
+    sections_.push_back(std::move(made));
+    return sections_.back().get();
 }
 
-std::size_t ProfileFile::FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        std::optional<std::string_view> name = SectionName(Body(lines_[i].text, i));
-        if (name && SameName(*name, section))
-            return i;
-    }
-    return std::string::npos;
+ProfileFile::Section* ProfileFile::FindSection(std::string_view section, bool create) {
+    Section* found = const_cast<Section*>(std::as_const(*this).FindSection(section));
+    if (!found->inFile && !create)
+        return nullptr;
+    return found;
 }
 
-std::size_t ProfileFile::SectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines_.size() && !SectionName(lines_[i].text))
-        ++i;
-    return i;
-}
-
-std::size_t ProfileFile::FindKey(std::size_t header, std::string_view key) const {
-    std::size_t end = SectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        std::string_view text = lines_[i].text;
-        std::size_t eq = text.find('=');
-        if (eq == std::string_view::npos || IsComment(text))
-            continue;
-        if (SameName(Trim(text.substr(0, eq)), key))
-            return i;
+std::optional<std::string_view> ProfileFile::KeyLine(std::string_view section,
+                                                     std::string_view key) const {
+    const Section* found = FindSection(section);
+    auto at = found->keys.find(key);
+    if (at != found->keys.end()) {
+        auto written = replaced_.find(at->second);
+        if (written != replaced_.end())
+            return std::string_view(written->second);
+        return LineText(text_, at->second);
     }
-    return std::string::npos;
+    for (const std::string& line : found->added)
+        if (std::optional<std::string_view> k = KeyOf(line); k && SameName(*k, key))
+            return std::string_view(line);
+    return std::nullopt;
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
-    std::size_t header = FindSection(section);
-    if (header == std::string::npos)
+    std::optional<std::string_view> line = KeyLine(section, key);
+    if (!line)
         return std::string(defaultValue);
-    std::size_t at = FindKey(header, key);
-    if (at == std::string::npos)
-        return std::string(defaultValue);
-    std::string_view text = lines_[at].text;
-    std::string_view value = StripQuotes(Trim(text.substr(text.find('=') + 1)));
-    return std::string(CutOnBoundary(value, kProfileValueMax));
+    return ValueOf(*line);
 }
 
 std::int32_t ProfileFile::ReadInteger(std::string_view section, std::string_view key,
                                       std::int32_t defaultValue) const {
-    std::size_t header = FindSection(section);
-    if (header == std::string::npos || FindKey(header, key) == std::string::npos)
+    std::optional<std::string_view> line = KeyLine(section, key);
+    if (!line)
         return defaultValue;
-    return ParseProfileInteger(ReadString(section, key, {})).value_or(defaultValue);
+    return ParseProfileInteger(ValueOf(*line)).value_or(defaultValue);
 }
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key,
@@ -251,40 +339,31 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
     text += '=';
     text += EncodeValue(value);
 
-    // A line that had no line end gets one before anything goes after it.
-    auto terminate = [this](std::size_t index) {
-        if (index < lines_.size() && lines_[index].end.empty())
-            lines_[index].end = std::string(kCrLf);
-    };
-
-    std::size_t header = FindSection(section);
-    if (header == std::string::npos) {
-        if (!lines_.empty()) {
-            terminate(lines_.size() - 1);
-            if (!Trim(lines_.back().text).empty())
-                lines_.push_back({"", std::string(kCrLf)});
+    Section* found = FindSection(section, true);
+    auto at = found->keys.find(key);
+    if (at != found->keys.end()) {
+        // A line written as it already stands (with a CR LF end) is no change.
+        const std::size_t start = at->second;
+        const std::string_view old =
+            std::string_view(text_).substr(start, NextLine(text_, start) - start);
+        if (old.size() == text.size() + kCrLf.size() && old.starts_with(text) &&
+            old.ends_with(kCrLf))
+            replaced_.erase(start);
+        else
+            replaced_[start] = std::move(text);
+        return;
+    }
+    for (std::string& line : found->added) {
+        if (std::optional<std::string_view> k = KeyOf(line); k && SameName(*k, key)) {
+            line = std::move(text);
+            return;
         }
-        std::string headerText = "[";
-        headerText += section;
-        headerText += ']';
-        lines_.push_back({std::move(headerText), std::string(kCrLf)});
-        lines_.push_back({std::move(text), std::string(kCrLf)});
-        return;
     }
-    std::size_t at = FindKey(header, key);
-    if (at != std::string::npos) {
-        lines_[at] = {std::move(text), std::string(kCrLf)};
-        return;
+    if (!found->inFile && found->added.empty()) {
+        found->name = std::string(section);
+        newSections_.push_back(found);
     }
-    // After the section's last non-blank line, so that blank lines that part
-    // it from the next section stay where they are.
-    std::size_t last = header;
-    for (std::size_t i = header + 1, end = SectionEnd(header); i < end; ++i)
-        if (!Trim(lines_[i].text).empty())
-            last = i;
-    terminate(last);
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last + 1),
-                  Line{std::move(text), std::string(kCrLf)});
+    found->added.push_back(std::move(text));
 }
 
 void ProfileFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -295,14 +374,78 @@ void ProfileFile::Save() const {
     auto refuse = [this] { return VokaboError(path_ + Sjis(" に書き込めません")); };
     if (unreadable_)
         throw refuse();
+    // Keys added to the file's sections, by the place they go.
+    std::vector<const Section*> inserts;
+    for (const auto& section : sections_)
+        if (section->inFile && !section->added.empty())
+            inserts.push_back(section.get());
+    // The file as it stands is the file the save would write.
+    if (exists_ && replaced_.empty() && inserts.empty() && newSections_.empty())
+        return;
+    std::sort(inserts.begin(), inserts.end(),
+              [](const Section* a, const Section* b) { return a->insertAt < b->insertAt; });
+
     std::string content;
-    std::size_t size = 0;
-    for (const Line& line : lines_)
-        size += line.text.size() + line.end.size();
-    content.reserve(size);
-    for (const Line& line : lines_) {
-        content += line.text;
-        content += line.end;
+    std::size_t extra = 0;
+    for (const auto& [start, line] : replaced_)
+        extra += line.size() + kCrLf.size();
+    for (const auto& section : sections_)
+        for (const std::string& line : section->added)
+            extra += line.size() + 2 * kCrLf.size() + section->name.size() + 2;
+    content.reserve(text_.size() + extra + 2 * kCrLf.size());
+
+    // A line that had no line end gets one before anything goes after it.
+    auto terminate = [&content] {
+        if (!content.empty() && content.back() != '\n')
+            content += kCrLf;
+    };
+    auto addLines = [&content](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            content += line;
+            content += kCrLf;
+        }
+    };
+    const std::string_view text = text_;
+    std::size_t copied = 0;
+    auto insert = inserts.begin();
+    auto replace = replaced_.begin();
+    for (;;) {
+        const std::size_t nextInsert =
+            insert != inserts.end() ? (*insert)->insertAt : text.size() + 1;
+        const std::size_t nextReplace =
+            replace != replaced_.end() ? replace->first : text.size() + 1;
+        const std::size_t at = std::min(nextInsert, nextReplace);
+        if (at > text.size())
+            break;
+        content.append(text.substr(copied, at - copied));
+        copied = at;
+        if (nextInsert <= nextReplace) {
+            terminate();
+            addLines((*insert)->added);
+            ++insert;
+        } else {
+            content += replace->second;
+            content += kCrLf;
+            copied = NextLine(text, at);
+            ++replace;
+        }
+    }
+    content.append(text.substr(copied));
+    for (const Section* section : newSections_) {
+        if (!content.empty()) {
+            terminate();
+            // A blank line parts the new section from the last line.
+            const std::size_t lf = content.size() - 1;
+            const std::size_t start = lf == 0 ? 0 : content.rfind('\n', lf - 1);
+            const std::size_t first = start == std::string::npos || lf == 0 ? 0 : start + 1;
+            if (!Trim(LineText(content, first)).empty())
+                content += kCrLf;
+        }
+        content += '[';
+        content += section->name;
+        content += ']';
+        content += kCrLf;
+        addLines(section->added);
     }
     // A settings file that is a link to the real one (kept elsewhere by the
     // user) stays a link: the write follows it.

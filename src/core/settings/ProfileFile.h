@@ -12,10 +12,17 @@
 //  - Lines may end in CR LF or LF alone; lines written are CR LF. Lines not
 //    written to are kept byte for byte.
 //  - A missing file reads as empty and is created by Save().
+//  - Time and memory grow with the file's size by a small factor: the text is
+//    held once, as read; a section's keys are listed in one pass the first
+//    time it is asked for, and writes are kept beside the text until Save().
+//  - A Save() that would write the bytes the file already holds leaves the
+//    file alone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +43,9 @@ public:
     // Reads pathCp932. A missing file, or one that cannot be read, reads as
     // empty; the latter also refuses Save() so that it is never replaced.
     explicit ProfileFile(std::string pathCp932);
+    ~ProfileFile();
+    ProfileFile(const ProfileFile&) = delete;
+    ProfileFile& operator=(const ProfileFile&) = delete;
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -53,21 +63,30 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    struct Line {
-        std::string text; // without its line end
-        std::string end;  // "\r\n", "\n" or "" (last line without one)
-    };
+    // A section as the operations on it found it: where its lines stand in
+    // the file's text, the first line of each key in it (looked for once),
+    // and the lines written to it that are not in the file yet.
+    struct Section;
 
-    // Index of the section's header line, or npos.
-    std::size_t FindSection(std::string_view section) const;
-    // Index of the key's line in the section opened at header, or npos.
-    std::size_t FindKey(std::size_t header, std::string_view key) const;
-    // One past the section's last line.
-    std::size_t SectionEnd(std::size_t header) const;
+    // The section of that name, found (and its keys listed) on first use;
+    // nullptr when the file has none and create is false.
+    Section* FindSection(std::string_view section, bool create);
+    const Section* FindSection(std::string_view section) const;
+    // The text of the key's line as it stands after the writes, or nothing.
+    std::optional<std::string_view> KeyLine(std::string_view section, std::string_view key) const;
 
     std::string path_;
-    std::vector<Line> lines_;
+    // The file's bytes as read; writes are kept beside them, not applied.
+    std::string text_;
+    bool exists_ = false;
     bool unreadable_ = false;
+    // Sections looked for, by the names asked (a handful): mutable, since a
+    // read finds and lists its section the first time it is asked for.
+    mutable std::vector<std::unique_ptr<Section>> sections_;
+    // Key lines of the file written anew: line start -> the new line's text.
+    std::map<std::size_t, std::string> replaced_;
+    // Sections the file does not have, in the order they were first written.
+    std::vector<const Section*> newSections_;
 };
 
 } // namespace vokabo

@@ -33,20 +33,21 @@ std::optional<std::int32_t> BlockNumberAfterReRead(std::int32_t dictionaryBlockN
 
 BlockNumberDecision DecideBlockNumber(std::string_view text, std::int32_t blockCount) {
     BlockNumberDecision d;
-    if (text.empty() || text.size() > 4)
+    if (text.empty() || text.size() > static_cast<std::size_t>(MaxBlockNumberDigits))
         return d;
-    std::int32_t n = 0;
+    // 64-bit: ten digits may be more than the largest block number.
+    std::int64_t n = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
             return d;
         n = n * 10 + (c - '0');
     }
-    std::int32_t held = std::max<std::int32_t>(n, 1);
+    std::int64_t held = std::max<std::int64_t>(n, 1);
     if (blockCount >= 1)
-        held = std::min(held, blockCount);
-    held = std::min(held, MaxBlockNumber);
+        held = std::min<std::int64_t>(held, blockCount);
+    held = std::min<std::int64_t>(held, MaxBlockNumber);
     d.take = true;
-    d.number = held;
+    d.number = static_cast<std::int32_t>(held);
     d.rewrite = held != n;
     return d;
 }

@@ -15,8 +15,11 @@ class Dictionary;
 class DictionarySelector;
 class TIniFileUnit;
 
-// The largest number the block field holds (4 digits).
-inline constexpr std::int32_t MaxBlockNumber = 9999;
+// The largest number the block field holds: the largest block count there
+// can be, so that every block of a dictionary can be reached.
+inline constexpr std::int32_t MaxBlockNumber = INT32_MAX;
+// The digits of MaxBlockNumber, the most the block field takes.
+inline constexpr int MaxBlockNumberDigits = 10;
 
 // Lines per block as the rules use it: a stored count below 1 counts as 1, so
 // that a hand-edited settings file cannot make the count undefined.
@@ -27,8 +30,8 @@ std::int32_t EffectiveBlockSize(std::int32_t dictionaryBlockCount);
 std::int32_t GetBlockCount(std::size_t lines, std::int32_t dictionaryBlockCount);
 
 // The number the block field shows for a stored block (DictionaryBlockNo,
-// from 0): one more, held within what four digits can show. A hand-edited
-// settings file may hold any number.
+// from 0): one more, held at 1 or more and at most MaxBlockNumber. A
+// hand-edited settings file may hold any number.
 std::int32_t BlockNumberShown(std::int32_t dictionaryBlockNo);
 
 // The block number (from 1) to write into the field after a dictionary was

@@ -1,10 +1,13 @@
 #include "io/Files.h"
 #include "text/Cp932.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +101,67 @@ TEST_F(FilesTest, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(WriteFileAtomic(path, ""));
     EXPECT_EQ(ReadWholeFile(path), std::string());
     EXPECT_EQ(Names(), std::vector<std::string>{"Vokabo.ini"});
+}
+
+namespace {
+
+// A file name in the folder as a killed write leaves it, an hour old.
+void MakeStale(const fs::path& file) {
+    std::ofstream(file, std::ios::binary) << "half a save";
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+}
+
+} // namespace
+
+TEST_F(FilesTest, LeftoverTemporariesOfTheFileAndOnlyThoseAreRemoved) {
+    Put("vokabo.ini", "[Vokabo]\r\n");
+    // What killed writes left: removed by the next write or clean-up.
+    MakeStale(dir_ / "vokabo.ini.vokabo-tmp.Ab3dE9");
+    MakeStale(dir_ / "vokabo.ini.vokabo-tmp.000000");
+    // Not ours to remove: the user's files, other files' temporaries, names
+    // that only look alike, a folder.
+    for (const char* name :
+         {"vokabo.ini.backup", "vokabo.ini.vokabo-tmp.Ab3dE", "vokabo.ini.vokabo-tmp.Ab3dE9x",
+          "vokabo.ini.vokabo-tmp.Ab-dE9", "History.csv.vokabo-tmp.Ab3dE9",
+          "xvokabo.ini.vokabo-tmp.Ab3dE9", "vokabo.ini~"})
+        MakeStale(dir_ / name);
+    fs::create_directory(dir_ / "vokabo.ini.vokabo-tmp.folder");
+    // A write of another running copy of the program: just made, or locked.
+    Put("vokabo.ini.vokabo-tmp.fresh1", "being written");
+    MakeStale(dir_ / "vokabo.ini.vokabo-tmp.locked");
+    int held = ::open((dir_ / "vokabo.ini.vokabo-tmp.locked").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const std::vector<std::string> kept = {"History.csv.vokabo-tmp.Ab3dE9",
+                                           "vokabo.ini",
+                                           "vokabo.ini.backup",
+                                           "vokabo.ini.vokabo-tmp.Ab-dE9",
+                                           "vokabo.ini.vokabo-tmp.Ab3dE",
+                                           "vokabo.ini.vokabo-tmp.Ab3dE9x",
+                                           "vokabo.ini.vokabo-tmp.folder",
+                                           "vokabo.ini.vokabo-tmp.fresh1",
+                                           "vokabo.ini.vokabo-tmp.locked",
+                                           "vokabo.ini~",
+                                           "xvokabo.ini.vokabo-tmp.Ab3dE9"};
+    RemoveLeftoverTemporaries(Path("vokabo.ini"));
+    EXPECT_EQ(Names(), kept);
+
+    MakeStale(dir_ / "vokabo.ini.vokabo-tmp.Zz9Zz9");
+    ASSERT_TRUE(WriteFileAtomic(Path("vokabo.ini"), "[Vokabo]\r\nA=1\r\n"));
+    EXPECT_EQ(Names(), kept);
+    ::close(held);
+    RemoveLeftoverTemporaries(Path("vokabo.ini"));
+    EXPECT_FALSE(fs::exists(dir_ / "vokabo.ini.vokabo-tmp.locked"));
+}
+
+TEST_F(FilesTest, LeftoversOfALinkedFileAreThoseBesideTheFileItPointsTo) {
+    fs::create_directory(dir_ / "real");
+    Put("real/vokabo.ini", "");
+    fs::create_symlink(dir_ / "real" / "vokabo.ini", dir_ / "vokabo.ini");
+    MakeStale(dir_ / "real" / "vokabo.ini.vokabo-tmp.abcdef");
+    RemoveLeftoverTemporaries(Path("vokabo.ini"));
+    EXPECT_FALSE(fs::exists(dir_ / "real" / "vokabo.ini.vokabo-tmp.abcdef"));
 }
 
 TEST_F(FilesTest, WriteFileAtomicKeepsTheModeOfTheFileItReplaces) {

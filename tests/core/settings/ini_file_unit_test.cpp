@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -452,4 +453,70 @@ TEST(TIniFileUnit, SetDefaultResetsTheSettingsButNotTheFile) {
     EXPECT_EQ(ini.DictionaryBlockStart, 0);
     EXPECT_EQ(ini.IniFileName, dir.Path("vokabo.ini"));
     EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).TimerWait, 20);
+}
+
+TEST(TIniFileUnit, StartRemovesTheTemporariesOfKilledSaves) {
+    TempFolder dir;
+    dir.Write("vokabo.ini", "[Vokabo]\r\nTimerWait=20\r\n");
+    dir.Write("vokabo.ini.vokabo-tmp.k1ll3d", "[Vokabo]\r\nTimer");
+    dir.Write("vokabo.ini.backup", "[Vokabo]\r\n");
+    const auto path = std::filesystem::path(dir.Path("vokabo.ini.vokabo-tmp.k1ll3d"));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                               std::chrono::hours(2));
+    TIniFileUnit ini(dir.Path("vokabo"));
+    EXPECT_EQ(ini.TimerWait, 20);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path("vokabo.ini.backup")));
+}
+
+TEST(TIniFileUnit, HeldWriteErrorsLetTheStepFinishAndAreRaisedOnce) {
+    TempFolder dir;
+    dir.Write("file", "not a folder");
+    TIniFileUnit ini(dir.Path("file/vokabo"));
+    const std::string message = dir.Path("file/vokabo.ini") + Sjis(" に書き込めません");
+    int raised = 0;
+    try {
+        vokabo::HeldSettingsWriteErrors outer(ini);
+        ini.SaveDictionaryFileName("/srv/a.csv");
+        {
+            vokabo::HeldSettingsWriteErrors inner(ini);
+            ini.SaveDictionaryBlockNo(4);
+            inner.Raise(); // the outer step goes on
+        }
+        ini.SaveAnserType(2);
+        outer.Raise();
+    } catch (const VokaboError& e) {
+        ++raised;
+        EXPECT_EQ(e.Text(), message);
+    }
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(ini.DictionaryFileName, "/srv/a.csv");
+    EXPECT_EQ(ini.DictionaryBlockNo, 4);
+    EXPECT_EQ(ini.AnserType, 2);
+    // Without a hold, each refused save raises again.
+    EXPECT_THROW(ini.SaveAnserType(3), VokaboError);
+    // A hold that raises with nothing refused raises nothing.
+    TempFolder writable;
+    TIniFileUnit ok(writable.Path("vokabo"));
+    vokabo::HeldSettingsWriteErrors held(ok);
+    ok.SaveAnserType(2);
+    EXPECT_NO_THROW(held.Raise());
+}
+
+TEST(TIniFileUnit, ANameWithALineBreakIsKeptInMemoryButNeverSavedAsAnotherName) {
+    TempFolder dir;
+    dir.Write("vokabo.ini", "[Vokabo]\r\nDictionaryFileName=/d/old.csv\r\n");
+    TIniFileUnit ini(dir.Path("vokabo"));
+    for (const char* name : {"two\nlines.csv", "cr\r.csv", "/d/crlf\r\nnew.csv"}) {
+        SCOPED_TRACE(name);
+        ini.SaveDictionaryFileName(name);
+        EXPECT_NE(ini.DictionaryFileName.find_first_of("\r\n"), std::string::npos);
+        ini.SaveIniFile();
+        EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).DictionaryFileName, "/d/old.csv");
+        const std::string content = *dir.Read("vokabo.ini");
+        EXPECT_EQ(content.find("lines"), std::string::npos);
+        EXPECT_EQ(content.find("new"), std::string::npos);
+    }
+    ini.SaveDictionaryFileName("/d/next.csv");
+    EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).DictionaryFileName, "/d/next.csv");
 }

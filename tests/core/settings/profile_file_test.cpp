@@ -3,8 +3,12 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vokabo::ParseProfileInteger;
@@ -305,4 +309,108 @@ TEST(ProfileFile, AByteOrderMarkDoesNotHideTheFirstSection) {
     file.WriteInteger("Vokabo", "TimerWait", 13);
     file.Save();
     EXPECT_EQ(dir.Read("a.ini"), "\xEF\xBB\xBF[Vokabo]\r\nTimerWait=13\r\n");
+}
+
+namespace {
+
+// The file's identity: a save replaces the file by a rename, which gives it
+// a new inode, so an unchanged inode and time mean it was left alone.
+std::pair<ino_t, std::int64_t> Identity(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_ino,
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+TEST(ProfileFile, ASaveThatChangesNoByteLeavesTheFileAlone) {
+    TempFolder dir;
+    const std::string before = "[Vokabo]\r\nTimerWait=12\r\nName=\" x \"\r\nLf=1\n[Other]\r\nK=v";
+    dir.Write("a.ini", before);
+    const auto identity = Identity(dir.Path("a.ini"));
+    {
+        ProfileFile file(dir.Path("a.ini"));
+        file.WriteInteger("Vokabo", "TimerWait", 12);
+        file.WriteString("vokabo", "name", " x ");    // spelled otherwise: a change
+        file.WriteString("Vokabo", "Name", " x ");    // and back
+        file.WriteInteger("Vokabo", "TimerWait", 13); // a change undone below
+        file.WriteInteger("Vokabo", "TimerWait", 12);
+        file.Save();
+        ProfileFile(dir.Path("a.ini")).Save();
+    }
+    EXPECT_EQ(Identity(dir.Path("a.ini")), identity);
+    EXPECT_EQ(dir.Read("a.ini"), before);
+
+    // A line that only differs in its line end, or a key in another case, is
+    // written.
+    const std::pair<const char*, const char*> changes[][2] = {
+        {{"Vokabo", "Lf"},
+         {"1", "[Vokabo]\r\nTimerWait=12\r\nName=\" x \"\r\nLf=1\r\n[Other]\r\nK=v"}},
+        {{"Other", "K"},
+         {"v", "[Vokabo]\r\nTimerWait=12\r\nName=\" x \"\r\nLf=1\n[Other]\r\nK=v\r\n"}},
+        {{"Vokabo", "timerwait"},
+         {"12", "[Vokabo]\r\ntimerwait=12\r\nName=\" x \"\r\nLf=1\n[Other]\r\nK=v"}},
+    };
+    for (const auto& change : changes) {
+        dir.Write("a.ini", before);
+        ProfileFile file(dir.Path("a.ini"));
+        file.WriteString(change[0].first, change[0].second, change[1].first);
+        file.Save();
+        EXPECT_EQ(dir.Read("a.ini"), change[1].second) << change[0].second;
+    }
+}
+
+TEST(ProfileFile, AMissingFileIsWrittenEvenWithNothingInIt) {
+    TempFolder dir;
+    ProfileFile(dir.Path("a.ini")).Save();
+    EXPECT_EQ(dir.Read("a.ini"), "");
+}
+
+namespace {
+
+// Reads the file, checks two keys, changes one and saves, all within an
+// address space of `allowance` bytes above what the process holds: 0 when
+// that went well.
+int ReadAndWriteWithin(const std::string& path, std::size_t allowance, const std::string& a) {
+    long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1)
+        return 2;
+    std::fclose(statm);
+    const rlim_t limit =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + allowance;
+    const rlimit as{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &as) != 0)
+        return 2;
+    ProfileFile file(path);
+    if (file.ReadInteger("Vokabo", "TimerWait", 10) != 12 ||
+        file.ReadString("Vokabo", "a", "") != a)
+        return 1;
+    file.WriteInteger("Vokabo", "TimerWait", 13);
+    file.Save();
+    return ProfileFile(path).ReadInteger("Vokabo", "TimerWait", 10) == 13 ? 0 : 1;
+}
+
+} // namespace
+
+TEST(ProfileFile, AHugeFileIsReadAndWrittenInMemoryOfAFewTimesItsSize) {
+    // Twenty megabytes of blank lines and of one repeated key, within an
+    // address space that allows three times the file (and some room) above
+    // what the process holds.
+    constexpr std::size_t kSize = 20'000'000;
+    for (const std::string unit : {"\r\n", "a=1\r\n"}) {
+        TempFolder dir;
+        std::string text = "[Vokabo]\r\n";
+        text.reserve(kSize + 64);
+        while (text.size() < kSize)
+            text += unit;
+        text += "TimerWait=12\r\n";
+        dir.Write("a.ini", text);
+        text = {};
+        const std::string a = unit == "\r\n" ? "" : "1";
+        EXPECT_EXIT(std::_Exit(ReadAndWriteWithin(dir.Path("a.ini"), 3 * kSize + (32u << 20), a)),
+                    ::testing::ExitedWithCode(0), "")
+            << unit.size();
+    }
 }

@@ -44,7 +44,12 @@ TEST(DecideBlockNumber, DigitsOnlyHeldWithinOneAndTheBlockCount) {
         {"-1", 3, false, 0, false},
         {"1a", 3, false, 0, false},
         {" 1", 3, false, 0, false},
-        {"12345", 3, false, 0, false},
+        {"12345", 3, true, 3, true},
+        // Every block of a big dictionary can be reached; ten digits at most.
+        {"20000", 20000, true, 20000, false},
+        {"2147483647", INT32_MAX, true, INT32_MAX, false},
+        {"9999999999", 0, true, INT32_MAX, true},
+        {"12345678901", 0, false, 0, false},
         // No dictionary: nothing above to hold against, but never below 1.
         {"5", 0, true, 5, false},
         {"0", 0, true, 1, true},
@@ -70,10 +75,12 @@ TEST(BlockNumberShown, StoredBlockAsTheFieldCanHoldIt) {
     for (Case c : {Case{0, 1},
                    {2, 3},
                    {9998, 9999},
-                   {9999, 9999},
+                   {9999, 10000},
+                   {19999, 20000},
+                   {INT32_MAX - 1, INT32_MAX},
                    {-1, 1},
                    {-5, 1},
-                   {INT32_MAX, 9999},
+                   {INT32_MAX, INT32_MAX},
                    {INT32_MIN, 1}}) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(BlockNumberShown(c.stored), c.shown);
