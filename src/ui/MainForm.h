@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -89,6 +90,8 @@ private:
     void SetBlockNumber(std::int32_t number);
     void SetBlockControlsEnabled(bool enabled);
     void ShowDictionaryEntries();
+    // Starts the editor with the argument; says which program failed to start.
+    void StartEditor(const std::optional<std::string>& argument);
 
     TIniFileUnit& settings_;
     TSound& sound_;

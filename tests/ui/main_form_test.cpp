@@ -497,6 +497,16 @@ private slots:
         QCOMPARE(launcher_.editors[2].argument.value_or("(none)"), dir + "/a.csv");
     }
 
+    void anEditorThatCannotBeStartedIsNamed() {
+        Start();
+        launcher_.failing = Sjis("/opt/ない/ed");
+        Find<QAction>("Menu_File_ViewSample")->trigger();
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+        QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
+                 QStringLiteral("/opt/ない/ed を起動できません"));
+    }
+
     void openWithNoDictionaryStartsTheEditorWithoutArgument() {
         Start();
         Find<QAction>("Menu_File_OpenDictionary")->trigger();
