@@ -210,15 +210,20 @@ void TMainForm::Menu_File_ReReadDictionaryClick() {
 }
 
 void TMainForm::Menu_File_NewDictionaryClick() {
-    launcher_.StartEditor(settings_.EditProgram, selector_.NewDictionaryArgument());
+    StartEditor(selector_.NewDictionaryArgument());
 }
 
 void TMainForm::Menu_File_OpenDictionaryClick() {
-    launcher_.StartEditor(settings_.EditProgram, selector_.OpenDictionaryArgument());
+    StartEditor(selector_.OpenDictionaryArgument());
 }
 
 void TMainForm::Menu_File_ViewSampleClick() {
-    launcher_.StartEditor(settings_.EditProgram, selector_.ViewSampleArgument());
+    StartEditor(selector_.ViewSampleArgument());
+}
+
+void TMainForm::StartEditor(const std::optional<std::string>& argument) {
+    if (std::optional<std::string> failed = launcher_.StartEditor(settings_.EditProgram, argument))
+        prompt_.Show(MessageKind::Error, *failed + Sjis(" を起動できません"));
 }
 
 void TMainForm::Menu_Help_HelpClick() {

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -106,6 +107,8 @@ private:
     void WriteBlockNumber(std::int32_t number);
     void SetBlockControlsEnabled(bool enabled);
     void ShowDictionaryEntries();
+    // Starts the editor with the argument; says which program failed to start.
+    void StartEditor(const std::optional<std::string>& argument);
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();

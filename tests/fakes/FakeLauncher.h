@@ -15,10 +15,13 @@ public:
         std::string program;
         std::optional<std::string> argument;
     };
-    void StartEditor(const std::string& program,
-                     const std::optional<std::string>& argument) override {
+    std::optional<std::string> StartEditor(const std::string& program,
+                                           const std::optional<std::string>& argument) override {
         editors.push_back({program, argument});
+        return failing;
     }
+    // What StartEditor reports: a program that could not be started, or nothing.
+    std::optional<std::string> failing;
     void OpenDocument(const std::string& path) override { documents.push_back(path); }
     std::vector<Editor> editors;
     std::vector<std::string> documents;

@@ -77,11 +77,42 @@ private slots:
         QCOMPARE(vokabo::EditorCommandLine("  ", std::nullopt), QStringList({"xdg-open"}));
     }
 
-    void missingEditorIsSilent() {
+    void missingEditorNamesTheProgram() {
         vokabo::SystemLauncher launcher;
-        launcher.StartEditor("/nonexistent/editor",
-                             std::string("a.csv")); // must not throw or block
+        QCOMPARE(launcher.StartEditor("'/nonexistent/my editor' -n", std::string("a.csv")),
+                 std::optional<std::string>("/nonexistent/my editor"));
         launcher.OpenDocument("");
+    }
+
+    void commandIsSplitAsAShellSplitsIt_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("blanks") << " ed  -n\t+3 " << QStringList({"ed", "-n", "+3"});
+        QTest::newRow("single quotes") << "'/opt/my editor/ed' 'a \"b\" \\c'"
+                                       << QStringList({"/opt/my editor/ed", "a \"b\" \\c"});
+        QTest::newRow("double quotes")
+            << "\"/opt/my editor/ed\" \"it's \\\"x\\\" \\$HOME \\n\""
+            << QStringList({"/opt/my editor/ed", "it's \"x\" $HOME \\n"});
+        QTest::newRow("backslash")
+            << "/opt/my\\ editor/ed a\\'b" << QStringList({"/opt/my editor/ed", "a'b"});
+        QTest::newRow("joined") << "ed --opt='x y'z" << QStringList({"ed", "--opt=x yz"});
+        QTest::newRow("empty quotes") << "ed ''" << QStringList({"ed", ""});
+        QTest::newRow("no expansion") << "ed $HOME ~ *" << QStringList({"ed", "$HOME", "~", "*"});
+        QTest::newRow("unclosed") << "ed 'a b" << QStringList({"ed", "a b"});
+    }
+    void commandIsSplitAsAShellSplitsIt() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, words);
+        QCOMPARE(vokabo::SplitLikeAShell(command), words);
+    }
+
+    void anArgumentBeginningWithADashIsNoOption() {
+        QCOMPARE(vokabo::EditorCommandLine("ed", std::string("-rf.csv")),
+                 QStringList({"ed", "./-rf.csv"}));
+        QCOMPARE(vokabo::EditorCommandLine("ed", std::string("--help")),
+                 QStringList({"ed", "./--help"}));
+        QCOMPARE(vokabo::EditorCommandLine("ed", std::string("/d/-a.csv")),
+                 QStringList({"ed", "/d/-a.csv"}));
     }
 };
 

@@ -503,6 +503,16 @@ private slots:
         QCOMPARE(launcher_.editors[2].argument.value_or("(none)"), dir + "/a.csv");
     }
 
+    void anEditorThatCannotBeStartedIsNamed() {
+        Start();
+        launcher_.failing = Sjis("/opt/ない/ed");
+        Find<QAction>("Menu_File_ViewSample")->trigger();
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+        QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
+                 QStringLiteral("/opt/ない/ed を起動できません"));
+    }
+
     void openWithNoDictionaryStartsTheEditorWithoutArgument() {
         Start();
         Find<QAction>("Menu_File_OpenDictionary")->trigger();
@@ -659,7 +669,9 @@ private slots:
         QDir().mkdir(folder_->Path("vokabo.ini"));
         int errors = 0;
         settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
-        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_);
+        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
+        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
+                                            *history_);
         try {
             form_->FormCreate();
         } catch (const VokaboError& e) {
