@@ -165,6 +165,8 @@ std::string StudyHistory::MakeHistoryFileName(const TIniFileUnit& settings) {
 }
 
 void StudyHistory::LoadStudyHistory() {
+    // What saves killed in an earlier run left beside the file goes at start.
+    RemoveLeftoverTemporaries(historyFileName_);
     text_.clear();
     AppendRecordLines(text_, pending_);
     if (std::optional<std::string> file = ReadWholeFile(historyFileName_))

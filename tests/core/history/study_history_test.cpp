@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
@@ -104,6 +106,18 @@ TEST_F(HistoryFixture, MissingFileIsAnEmptyHistoryAndTheFirstRecordCreatesIt) {
     EXPECT_TRUE(history.AddStudyHistory(Record(15)));
     EXPECT_EQ(FileBytes(), Sjis("\"03/12/14 08:56\",完了,単語の入力,15,2,1,Sample.csv\r\n"));
     EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(HistoryFixture, LeftoversOfKilledSavesGoAtStart) {
+    namespace fs = std::filesystem;
+    dir.Write("vokabo.his.vokabo-tmp.Ab12Cd", "half a");
+    dir.Write("vokabo.his.bak", "the learner's own");
+    fs::last_write_time(dir.Path("vokabo.his.vokabo-tmp.Ab12Cd"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    StudyHistory history(settings, prompt);
+    history.LoadStudyHistory();
+    EXPECT_FALSE(fs::exists(dir.Path("vokabo.his.vokabo-tmp.Ab12Cd")));
+    EXPECT_TRUE(fs::exists(dir.Path("vokabo.his.bak")));
 }
 
 TEST_F(HistoryFixture, NewestFirstEveryLineEndedByCrLf) {
