@@ -6,6 +6,7 @@
 //  - SplitEveryLine: every line cut into fields, as every reader of an entry does;
 //  - BuildProblemList: shuffled and in dictionary order.
 // The file stays in the page cache, so these are CPU and memory figures.
+#include "BenchMain.h"
 #include "DictionaryGenerator.h"
 #include "Random.h"
 #include "dictionary/CommaText.h"
@@ -117,28 +118,17 @@ BENCHMARK(BM_BuildProblemList)->ArgName("shuffled")->Arg(1)->Arg(0)->Unit(benchm
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
-    std::string dir = (std::filesystem::temp_directory_path() / "vokabo-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
-        std::cerr << "cannot make a temporary folder\n";
-        return 1;
-    }
-    std::string text = vokabo::bench::DictionaryGenerator().Generate(kLines);
-    g_bytes = text.size();
-    g_path = vokabo::Utf8ToCp932(dir + "/bench.csv");
-    if (!vokabo::WriteFileAtomic(g_path, text)) {
-        std::cerr << "cannot write " << dir << "/bench.csv\n";
-        return 1;
-    }
-    text = std::string();
-    benchmark::AddCustomContext("dictionary", std::to_string(kLines) + " lines, " +
-                                                  std::to_string(g_bytes) + " bytes");
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(dir);
-    return 0;
+    return vokabo::bench::RunWithFolder(argc, argv, [](const std::string& dir) {
+        std::string text = vokabo::bench::DictionaryGenerator().Generate(kLines);
+        g_bytes = text.size();
+        g_path = vokabo::Utf8ToCp932(dir + "/bench.csv");
+        if (!vokabo::WriteFileAtomic(g_path, text)) {
+            std::cerr << "cannot write " << dir << "/bench.csv\n";
+            return false;
+        }
+        text = std::string();
+        benchmark::AddCustomContext("dictionary", std::to_string(kLines) + " lines, " +
+                                                      std::to_string(g_bytes) + " bytes");
+        return true;
+    });
 }

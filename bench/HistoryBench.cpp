@@ -4,6 +4,7 @@
 // A save reads the file again, puts the record in front and replaces the
 // file, so a copy is its floor. Wall-clock time, since the flush waits for
 // the disk; the folder is the system's temp folder.
+#include "BenchMain.h"
 #include "history/StudyHistory.h"
 #include "io/Files.h"
 #include "ports/Prompt.h"
@@ -96,31 +97,20 @@ BENCHMARK(BM_AddStudyHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
-    std::string dir = (std::filesystem::temp_directory_path() / "vokabo-bench-XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
-        std::cerr << "cannot make a temporary folder\n";
-        return 1;
-    }
-    g_dir = vokabo::Utf8ToCp932(dir);
-    std::string text;
-    for (int i = kRecords - 1; i >= 0; --i) {
-        text += vokabo::JoinHistoryRecord(Record(i));
-        text += "\r\n";
-    }
-    g_bytes = text.size();
-    if (!vokabo::WriteFileAtomic(HistoryPath(), text)) {
-        std::cerr << "cannot write " << dir << "/vokabo.his\n";
-        return 1;
-    }
-    benchmark::AddCustomContext("history", std::to_string(kRecords) + " records, " +
-                                               std::to_string(g_bytes) + " bytes");
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(dir);
-    return 0;
+    return vokabo::bench::RunWithFolder(argc, argv, [](const std::string& dir) {
+        g_dir = vokabo::Utf8ToCp932(dir);
+        std::string text;
+        for (int i = kRecords - 1; i >= 0; --i) {
+            text += vokabo::JoinHistoryRecord(Record(i));
+            text += "\r\n";
+        }
+        g_bytes = text.size();
+        if (!vokabo::WriteFileAtomic(HistoryPath(), text)) {
+            std::cerr << "cannot write " << dir << "/vokabo.his\n";
+            return false;
+        }
+        benchmark::AddCustomContext("history", std::to_string(kRecords) + " records, " +
+                                                   std::to_string(g_bytes) + " bytes");
+        return true;
+    });
 }

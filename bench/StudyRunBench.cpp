@@ -97,8 +97,8 @@ struct Fixture {
     // Puts the right answer of the problem now shown where the view answers.
     void AnswerRight(std::int32_t mode) {
         SplitProblemLine(*dictionary, problems, run->ProblemNo);
-        const bool word = mode == atTangoInput || mode == atTango4Taku ||
-                          mode == atSpell4Taku || mode == atWave;
+        const bool word =
+            mode == atTangoInput || mode == atTango4Taku || mode == atSpell4Taku || mode == atWave;
         view.right = dictionary->Fields()[word ? 1 : 2];
     }
 

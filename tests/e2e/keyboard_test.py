@@ -193,142 +193,12 @@ def run(cmake, build_dir, tmp):
     program = install(cmake, build_dir, prefix)
     dictionary = write_dictionary(os.path.join(prefix, "Dictionary"))
     ini = os.path.join(prefix, "vokabo.ini")
+    history = os.path.join(prefix, "vokabo.his")
     if os.path.exists(ini):
         raise Failure(f"the fresh install already holds a settings file: {ini}")
-    choose_from_keyboard(program, tmp, ini, dictionary)
-    drill_from_keyboard(program, tmp, ini, os.path.join(prefix, "vokabo.his"))
 
-
-def focus_window(env, name):
-    found = xdotool(env, "search", "--sync", "--onlyvisible", "--name", name,
-                    timeout=STARTUP_TIMEOUT).split()
-    if not found:
-        raise Failure(f"xdotool found no window named {name}")
-    xdotool(env, "windowfocus", "--sync", found[0])
-    return found[0]
-
-
-def drill_from_keyboard(program, tmp, ini, history):
-    """Block 1 of three words, in file order, typed answers, no countdown."""
-    set_settings(ini, {"AnserType": "0", "DictionaryBlockNo": "0", "DictionaryBlockCount": "3",
-                       "IsRandomProblem": "0", "IsAnserTime": "0", "IsDictionaryBlock": "1"})
-    xvfb_log = open(os.path.join(tmp, "xvfb2.log"), "w+")
-    program_log = open(os.path.join(tmp, "vokabo2.log"), "w+")
-    xvfb = vokabo = None
-    step = "starting Xvfb"
-    try:
-        xvfb, display = start_xvfb(xvfb_log)
-        env = program_env(display, tmp)
-        step = "starting the program"
-        vokabo = subprocess.Popen([program], cwd=tmp, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=program_log, stderr=program_log,
-                                  preexec_fn=_die_with_parent)
-        step = "waiting for the main window"
-        main_window = focus_window(env, "^Vokabo$")
-        step = "starting the run (Alt+S)"
-        xdotool(env, "key", "alt+s")
-        time.sleep(0.5)
-        step = "answering word0"
-        xdotool(env, "type", "word0")
-        xdotool(env, "key", "Return")
-        step = "answering the second problem wrong"
-        xdotool(env, "type", "oops")
-        xdotool(env, "key", "Return")
-        step = "closing the wrong-answer dialog with Enter after its dead time"
-        focus_window(env, "^不正解$")
-        time.sleep(0.8)
-        xdotool(env, "key", "Return")
-        step = "answering the rest (word1, word2, and word1 asked again)"
-        xdotool(env, "windowfocus", "--sync", main_window)
-        for word in ("word1", "word2", "word1"):
-            xdotool(env, "type", word)
-            xdotool(env, "key", "Return")
-            time.sleep(0.2)
-        step = "closing the finish dialog with Enter"
-        focus_window(env, "^学習終了$")
-        xdotool(env, "key", "Return")
-        step = "quitting (Alt+X)"
-        xdotool(env, "windowfocus", "--sync", main_window)
-        xdotool(env, "key", "alt+x")
-        step = "waiting for the program to exit"
-        try:
-            code = vokabo.wait(timeout=EXIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program was still running {EXIT_TIMEOUT:.0f} s after Alt+X") from None
-        if code != 0:
-            raise Failure(f"the program exited with code {code}, not 0")
-        step = "reading the history file"
-        text = read_history(history)
-        expected = ",完了,単語の入力,3,1,1,Words.csv\r\n"
-        if text is None or not text.endswith(expected) or text.count("\r\n") != 1:
-            raise Failure(f"the history file holds {text!r}; expected one record ending {expected!r}")
-        keys = read_settings(ini)
-        if keys.get("DictionaryBlockNo") != "1":
-            raise Failure(f"the finished block did not move on: DictionaryBlockNo={keys.get('DictionaryBlockNo')!r}")
-    except Failure as e:
-        program_log.seek(0)
-        xvfb_log.seek(0)
-        raise Failure(f"while {step}: {e}\n"
-                      f"--- program output ---\n{program_log.read()}"
-                      f"--- Xvfb output ---\n{xvfb_log.read()}"
-                      f"--- history file ---\n{read_history(history)!r}") from None
-    finally:
-        _stop(vokabo)
-        _stop(xvfb)
-        program_log.close()
-        xvfb_log.close()
-
-
-def choose_from_keyboard(program, tmp, ini, dictionary):
-    xvfb_log = open(os.path.join(tmp, "xvfb.log"), "w+")
-    program_log = open(os.path.join(tmp, "vokabo.log"), "w+")
-    xvfb = vokabo = None
-    step = "starting Xvfb"
-    try:
-        xvfb, display = start_xvfb(xvfb_log)
-        env = program_env(display, tmp)
-        step = "starting the program"
-        # Started from elsewhere: the program must find its files beside itself.
-        vokabo = subprocess.Popen([program], cwd=tmp, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=program_log, stderr=program_log,
-                                  preexec_fn=_die_with_parent)
-
-        step = "waiting for the main window"
-        found = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "^Vokabo$",
-                        timeout=STARTUP_TIMEOUT).split()
-        if not found:
-            raise Failure("xdotool found no window named Vokabo")
-        window = found[0]
-        step = "focusing the main window"
-        xdotool(env, "windowfocus", "--sync", window)
-
-        step = "changing the mode (Alt+W, Down)"
-        xdotool(env, "key", "alt+w", "Down")
-        step = f"choosing block {BLOCK_KEY} (Alt+L, {BLOCK_KEY})"
-        xdotool(env, "key", "alt+l", BLOCK_KEY)
-        step = "quitting (Alt+X)"
-        xdotool(env, "key", "alt+x")
-
-        step = "waiting for the program to exit"
-        try:
-            code = vokabo.wait(timeout=EXIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program was still running {EXIT_TIMEOUT:.0f} s after Alt+X") from None
-        if code != 0:
-            raise Failure(f"the program exited with code {code}, not 0")
-    except Failure as e:
-        program_log.seek(0)
-        xvfb_log.seek(0)
-        raise Failure(f"while {step}: {e}\n"
-                      f"--- program output ---\n{program_log.read()}"
-                      f"--- Xvfb output ---\n{xvfb_log.read()}"
-                      f"--- settings file ---\n{read_settings(ini)}") from None
-    finally:
-        _stop(vokabo)
-        _stop(xvfb)
-        program_log.close()
-        xvfb_log.close()
-
+    in_session(program, tmp, "choose", choose_from_keyboard,
+               lambda: f"--- settings file ---\n{read_settings(ini)}")
     keys = read_settings(ini)
     if keys is None:
         raise Failure(f"the program wrote no settings file beside itself ({ini})")
@@ -341,6 +211,111 @@ def choose_from_keyboard(program, tmp, ini, dictionary):
     if keys.get("DictionaryFileName") != dictionary:
         raise Failure(f"DictionaryFileName={keys.get('DictionaryFileName')!r}, "
                       f"expected the loaded dictionary {dictionary!r}")
+
+    # Block 1 of three words, in file order, typed answers, no countdown.
+    set_settings(ini, {"AnserType": "0", "DictionaryBlockNo": "0", "DictionaryBlockCount": "3",
+                       "IsRandomProblem": "0", "IsAnserTime": "0", "IsDictionaryBlock": "1"})
+    in_session(program, tmp, "drill", drill_from_keyboard,
+               lambda: f"--- history file ---\n{read_history(history)!r}")
+    text = read_history(history)
+    expected = ",完了,単語の入力,3,1,1,Words.csv\r\n"
+    if text is None or not text.endswith(expected) or text.count("\r\n") != 1:
+        raise Failure(f"the history file holds {text!r}; expected one record ending {expected!r}")
+    if read_settings(ini).get("DictionaryBlockNo") != "1":
+        raise Failure("the finished block did not move on: "
+                      f"DictionaryBlockNo={read_settings(ini).get('DictionaryBlockNo')!r}")
+
+
+def focus_window(env, name):
+    found = xdotool(env, "search", "--sync", "--onlyvisible", "--name", name,
+                    timeout=STARTUP_TIMEOUT).split()
+    if not found:
+        raise Failure(f"xdotool found no window named {name}")
+    xdotool(env, "windowfocus", "--sync", found[0])
+    return found[0]
+
+
+class Steps:
+    """Names the step under way, for the message of a failure."""
+    def __init__(self):
+        self.now = "starting Xvfb"
+
+
+def in_session(program, tmp, name, drive, report):
+    """Starts Xvfb and the program in it, focuses the main window, runs
+    drive(env, main_window, steps), then waits for the program to exit with
+    code 0. A failure names its step and shows the logs and report()."""
+    xvfb_log = open(os.path.join(tmp, f"xvfb-{name}.log"), "w+")
+    program_log = open(os.path.join(tmp, f"vokabo-{name}.log"), "w+")
+    xvfb = vokabo = None
+    steps = Steps()
+    try:
+        xvfb, display = start_xvfb(xvfb_log)
+        env = program_env(display, tmp)
+        steps.now = "starting the program"
+        # Started from elsewhere: the program must find its files beside itself.
+        vokabo = subprocess.Popen([program], cwd=tmp, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=program_log, stderr=program_log,
+                                  preexec_fn=_die_with_parent)
+        steps.now = "waiting for the main window"
+        main_window = focus_window(env, "^Vokabo$")
+        drive(env, main_window, steps)
+        steps.now = "waiting for the program to exit"
+        try:
+            code = vokabo.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program was still running {EXIT_TIMEOUT:.0f} s after Alt+X") from None
+        if code != 0:
+            raise Failure(f"the program exited with code {code}, not 0")
+    except Failure as e:
+        program_log.seek(0)
+        xvfb_log.seek(0)
+        raise Failure(f"while {steps.now}: {e}\n"
+                      f"--- program output ---\n{program_log.read()}"
+                      f"--- Xvfb output ---\n{xvfb_log.read()}"
+                      f"{report()}") from None
+    finally:
+        _stop(vokabo)
+        _stop(xvfb)
+        program_log.close()
+        xvfb_log.close()
+
+
+def choose_from_keyboard(env, _main_window, steps):
+    steps.now = "changing the mode (Alt+W, Down)"
+    xdotool(env, "key", "alt+w", "Down")
+    steps.now = f"choosing block {BLOCK_KEY} (Alt+L, {BLOCK_KEY})"
+    xdotool(env, "key", "alt+l", BLOCK_KEY)
+    steps.now = "quitting (Alt+X)"
+    xdotool(env, "key", "alt+x")
+
+
+def drill_from_keyboard(env, main_window, steps):
+    steps.now = "starting the run (Alt+S)"
+    xdotool(env, "key", "alt+s")
+    time.sleep(0.5)
+    steps.now = "answering word0"
+    xdotool(env, "type", "word0")
+    xdotool(env, "key", "Return")
+    steps.now = "answering the second problem wrong"
+    xdotool(env, "type", "oops")
+    xdotool(env, "key", "Return")
+    steps.now = "closing the wrong-answer dialog with Enter after its dead time"
+    focus_window(env, "^不正解$")
+    time.sleep(0.8)
+    xdotool(env, "key", "Return")
+    steps.now = "answering the rest (word1, word2, and word1 asked again)"
+    xdotool(env, "windowfocus", "--sync", main_window)
+    for word in ("word1", "word2", "word1"):
+        xdotool(env, "type", word)
+        xdotool(env, "key", "Return")
+        time.sleep(0.2)
+    steps.now = "closing the finish dialog with Enter"
+    focus_window(env, "^学習終了$")
+    xdotool(env, "key", "Return")
+    steps.now = "quitting (Alt+X)"
+    xdotool(env, "windowfocus", "--sync", main_window)
+    xdotool(env, "key", "alt+x")
 
 
 def main():
