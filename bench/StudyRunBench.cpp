@@ -135,7 +135,7 @@ void BM_InitStudyAndFirstProblem(benchmark::State& state) {
     for (auto _ : state) {
         f.run->BitBtn_StartClick(atTangoInput);
         state.PauseTiming();
-        f.run->BitBtn_StopClick();
+        f.run->EndStudy(); // back to idle without a history record
         state.ResumeTiming();
     }
 }
@@ -165,7 +165,28 @@ BENCHMARK(BM_InitStudyAndFirstProblem)->Arg(1000)->Arg(1'000'000)->Unit(benchmar
 BENCHMARK(BM_AnswerStep)
     ->ArgsProduct({{1000, 1'000'000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMicrosecond);
+}
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+// study_run_bench --count-steps LINES MODE N: only the steps, no benchmark.
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--count-steps") {
+        Fixture& f = Dictionaries(std::stoul(argv[2]));
+        const auto mode = static_cast<std::int32_t>(std::stoi(argv[3]));
+        const int n = std::stoi(argv[4]);
+        f.settings->IsRandomProblem = 1;
+        f.run->BitBtn_StartClick(mode);
+        if (static_cast<std::size_t>(n) >= f.problems.size())
+            return 2;
+        AnswerSteps(f, mode, n);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
