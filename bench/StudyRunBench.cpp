@@ -165,7 +165,15 @@ BENCHMARK(BM_InitStudyAndFirstProblem)->Arg(1000)->Arg(1'000'000)->Unit(benchmar
 BENCHMARK(BM_AnswerStep)
     ->ArgsProduct({{1000, 1'000'000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMicrosecond);
-}
+
+// n right answers in a row, for counting instructions per step under
+// callgrind (--toggle-collect='*AnswerSteps*'): the count, unlike the time,
+// does not depend on what the caches hold.
+[[gnu::noinline]] void AnswerSteps(Fixture& f, std::int32_t mode, int n) {
+    for (int i = 0; i < n; ++i) {
+        f.AnswerRight(mode);
+        f.run->BitBtn_EnterClick();
+    }
 }
 
 } // namespace
