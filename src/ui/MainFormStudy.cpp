@@ -173,8 +173,8 @@ void TMainForm::ClearChoiceSelection() {
     RadioButton_First->setChecked(true);
 }
 
-void TMainForm::ShowProgress(ProgressDisplay display, std::int32_t maximum,
-                             std::int32_t position, const std::string& label) {
+void TMainForm::ShowProgress(ProgressDisplay display, std::int32_t maximum, std::int32_t position,
+                             const std::string& label) {
     QProgressBar* bar = nullptr;
     QLabel* text = nullptr;
     switch (display) {

@@ -6,8 +6,8 @@
 namespace vokabo {
 
 Program::Program(MessagePrompt& prompt, const std::string& exePathCp932)
-    : settings(exePathCp932.empty() ? ProgramFilePath() : exePathCp932),
-      history(settings, prompt), mainForm(settings, sound, prompt, launcher, clock, history) {
+    : settings(exePathCp932.empty() ? ProgramFilePath() : exePathCp932), history(settings, prompt),
+      mainForm(settings, sound, prompt, launcher, clock, history) {
     prompt.SetParent(&mainForm);
 }
 

@@ -6,8 +6,8 @@
 // ended.
 #pragma once
 
-#include "platform/Launcher.h"
 #include "history/StudyHistory.h"
+#include "platform/Launcher.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"

@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -132,8 +132,8 @@ class StudyRunUiTest : public QObject {
         Write("vokabo.ini", (lines.join("\r\n") + "\r\n").toStdString());
         settings_ = std::make_unique<TIniFileUnit>(Path("vokabo").toStdString());
         history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
-                                            *history_);
+        form_ =
+            std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_, *history_);
         form_->FormCreate();
         finish_ = std::make_unique<TForm_Finish>(form_.get());
         wrong_ = std::make_unique<TForm_Wrong>(sound_, form_.get());
@@ -227,8 +227,8 @@ private slots:
 
     void fourChoicesAndSpellingsPickedWithDigitKeys() {
         for (int mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
-            Start("apple," + Sjis("りんご") + "\r\nbook," + Sjis("本") + "\r\ncat," +
-                      Sjis("猫") + "\r\ndog," + Sjis("犬") + "\r\negg," + Sjis("卵") + "\r\n",
+            Start("apple," + Sjis("りんご") + "\r\nbook," + Sjis("本") + "\r\ncat," + Sjis("猫") +
+                      "\r\ndog," + Sjis("犬") + "\r\negg," + Sjis("卵") + "\r\n",
                   {QStringLiteral("AnserType=%1").arg(mode), "AutoEnter_4Taku=1"});
             Key(Qt::Key_Return); // presses the enabled start button
             QTRY_VERIFY(form_->Run().IsStudying());
@@ -237,10 +237,8 @@ private slots:
             int rightKey = 0, wrongKey = 0;
             for (int k = 1; k <= 4; ++k) {
                 const QString caption =
-                    Find<QRadioButton>(QStringLiteral("RadioButton_English4Taku%1")
-                                           .arg(k)
-                                           .toLatin1()
-                                           .constData())
+                    Find<QRadioButton>(
+                        QStringLiteral("RadioButton_English4Taku%1").arg(k).toLatin1().constData())
                         ->text();
                 (caption == right ? rightKey : wrongKey) = k;
             }
@@ -253,12 +251,11 @@ private slots:
             Key(Qt::Key_T, Qt::AltModifier); // 中 止(&T)
             QTRY_VERIFY(!form_->Run().IsStudying());
             for (int k = 1; k <= 4; ++k)
-                QVERIFY(Find<QRadioButton>(QStringLiteral("RadioButton_English4Taku%1")
-                                               .arg(k)
-                                               .toLatin1()
-                                               .constData())
-                            ->text()
-                            .isEmpty());
+                QVERIFY(
+                    Find<QRadioButton>(
+                        QStringLiteral("RadioButton_English4Taku%1").arg(k).toLatin1().constData())
+                        ->text()
+                        .isEmpty());
             QVERIFY(HistoryUtf8().contains(QStringLiteral(",中止,")));
             cleanup();
             init();

@@ -27,8 +27,7 @@ bool IsChoiceMode(std::int32_t mode) {
 }
 
 bool IsTypedMode(std::int32_t mode) {
-    return mode == atTangoInput || mode == atMeanInput || mode == atMeanFreeInput ||
-           mode == atWave;
+    return mode == atTangoInput || mode == atMeanInput || mode == atMeanFreeInput || mode == atWave;
 }
 
 bool AsksWord(std::int32_t mode) {
@@ -54,9 +53,8 @@ std::string Seconds(std::int32_t n) {
 } // namespace
 
 StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
-                   const DictionarySelector& selector, ProblemList& problems,
-                   RandomSource& random, Prompt& prompt, Clock& clock, StudyHistory& history,
-                   StudyView& view)
+                   const DictionarySelector& selector, ProblemList& problems, RandomSource& random,
+                   Prompt& prompt, Clock& clock, StudyHistory& history, StudyView& view)
     : settings_(settings), dictionary_(dictionary), selector_(selector), problems_(problems),
       random_(random), prompt_(prompt), clock_(clock), history_(history), view_(view) {}
 
@@ -196,8 +194,7 @@ int StudyRun::ShowProblem() {
         break;
     case atTango4Taku:
         view_.ShowQuestion(fields[2]);
-        view_.ShowChoices(
-            Make4Taku(ChoiceKind::Word, dictionary_, problems_, ProblemNo, random_));
+        view_.ShowChoices(Make4Taku(ChoiceKind::Word, dictionary_, problems_, ProblemNo, random_));
         break;
     case atSpell4Taku:
         view_.ShowQuestion(fields[2]);
@@ -270,9 +267,9 @@ int StudyRun::EnterAnser() {
     if (settings_.IsSoundRight == 1)
         view_.PlaySync(ProgramFile(settings_.RightWaveName));
     if (mode_ == atWave && settings_.IsShowMean == 1) {
-        const std::int64_t ms = std::clamp<std::int64_t>(
-            static_cast<std::int64_t>(settings_.ShowMeanTime) * 1000, 0,
-            std::numeric_limits<std::int32_t>::max());
+        const std::int64_t ms =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(settings_.ShowMeanTime) * 1000, 0,
+                                     std::numeric_limits<std::int32_t>::max());
         SetPause(static_cast<std::int32_t>(ms));
         return 0;
     }
@@ -423,11 +420,9 @@ void StudyRun::UpdateProgress() {
         std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
     char label[64];
     std::snprintf(label, sizeof label, "%d/%d", WrongAnserCount, max);
-    view_.ShowProgress(ProgressDisplay::RightAnserRate, max, WrongAnserCount,
-                       label + Sjis(" 個"));
+    view_.ShowProgress(ProgressDisplay::RightAnserRate, max, WrongAnserCount, label + Sjis(" 個"));
     const std::int64_t percent = static_cast<std::int64_t>(ProblemNo) * 100 / n;
-    view_.ShowProgress(ProgressDisplay::Section, max, ProblemNo,
-                       std::to_string(percent) + " %");
+    view_.ShowProgress(ProgressDisplay::Section, max, ProblemNo, std::to_string(percent) + " %");
 }
 
 void StudyRun::ResetAnserInput() {

@@ -5,9 +5,8 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
-#include <csignal>
-#include <filesystem>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>

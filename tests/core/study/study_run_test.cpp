@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace vokabo {
 namespace {
@@ -116,9 +117,64 @@ TEST_F(StudyRunTest, ATypedRunGoesThroughTheListAndLeavesOneRecord) {
     EXPECT_EQ(view_.focus, FocusTarget::Start);
     EXPECT_EQ(view_.question, "");
     EXPECT_EQ(view_.Label(ProgressDisplay::RightAnserRate), "0/3 個");
-    EXPECT_EQ(HistoryFile(),
-              Sjis("\"03/12/14 08:56\",完了,単語の入力,3,0,全,d.csv\r\n"));
+    EXPECT_EQ(HistoryFile(), Sjis("\"03/12/14 08:56\",完了,単語の入力,3,0,全,d.csv\r\n"));
     EXPECT_TRUE(prompt_.messages.empty());
+}
+
+// Every study mode from start to finish, shuffled: each word answered wrong
+// the first time it comes up, then right, its copies asked again later
+// answered right; one dialog per word, one record.
+TEST_F(StudyRunTest, EveryModeRunsToTheEnd) {
+    settings_->IsRandomProblem = 1;
+    settings_->AutoEnter_4Taku = 0;
+    for (std::int32_t mode = atTangoInput; mode <= atWave; ++mode) {
+        SCOPED_TRACE(mode);
+        folder_.Write("vokabo.his", "");
+        view_ = FakeStudyView();
+        StudyRun& run = Load(Words(6));
+        run.BitBtn_StartClick(mode);
+        std::set<std::int32_t> failed;
+        int steps = 0;
+        while (run.IsStudying() && ++steps < 100) {
+            ASSERT_EQ(SplitProblemLine(*dictionary_, problems_, run.ProblemNo), 0);
+            const std::vector<std::string> f = dictionary_->Fields();
+            const bool wrongFirst =
+                failed.insert(problems_.DictionaryIndex(static_cast<std::size_t>(run.ProblemNo)))
+                    .second;
+            const bool word = mode <= atSpell4Taku || mode == atWave;
+            const std::string right = Cp932ToUtf8(f[word ? 1 : 2]);
+            if (mode == atTango4Taku || mode == atSpell4Taku || mode == atMean4Taku) {
+                view_.selected = 0;
+                for (int k = 0; k < 4; ++k)
+                    if (view_.choices[static_cast<std::size_t>(k)] == right)
+                        view_.selected = k + 1;
+                ASSERT_NE(view_.selected, 0) << "the right answer is among the choices";
+                if (wrongFirst)
+                    view_.selected = view_.selected % 4 + 1;
+            } else {
+                view_.answer = wrongFirst ? "?" : right;
+            }
+            run.BitBtn_EnterClick();
+            if (wrongFirst) {
+                view_.answer = right;
+                if (view_.selected == 0) // the selection was cleared: pick the right one
+                    for (int k = 0; k < 4; ++k)
+                        if (view_.choices[static_cast<std::size_t>(k)] == right)
+                            view_.selected = k + 1;
+                run.BitBtn_EnterClick();
+            }
+            if (run.WaitNextWaveStudyArmed())
+                run.Timer_WaitNextWaveStudyTimer();
+        }
+        EXPECT_FALSE(run.IsStudying());
+        EXPECT_EQ(run.WrongAnserCount, 6);
+        EXPECT_EQ(view_.Events("wrong").size(), 6u);
+        EXPECT_GT(problems_.size(), 6u); // the copies were asked too
+        EXPECT_EQ(view_.Events("finish").size(), 1u);
+        EXPECT_EQ(HistoryFile(), Sjis("\"03/12/14 08:56\",完了,") + AnserTypeName(mode) +
+                                     Sjis(",6,6,全,d.csv\r\n"));
+        EXPECT_TRUE(prompt_.messages.empty());
+    }
 }
 
 TEST_F(StudyRunTest, AProblemFailedThreeTimesIsCountedAndReAskedOnce) {
@@ -202,8 +258,8 @@ TEST_F(StudyRunTest, TheHearingModePausesWithTheMeaningAfterARightAnswer) {
     settings_->ShowMeanTime = 3;
     settings_->IsWavPlayWaveRight = 1;
     settings_->IsAnserTime = 1;
-    StudyRun& run = Load("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") +
-                         ",book.wav\r\n");
+    StudyRun& run =
+        Load("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") + ",book.wav\r\n");
     run.BitBtn_StartClick(atWave);
     EXPECT_EQ(view_.question, "1 問目（単語を読上げます）");
     EXPECT_EQ(view_.Events("play"), Strings{"play async apple.wav"});
