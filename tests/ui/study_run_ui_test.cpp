@@ -125,9 +125,9 @@ class StudyRunUiTest : public QObject {
         Write("Dictionary/d.csv", dictionary);
         // File order, no countdown, no blocks, unless the test says otherwise.
         QStringList lines{"[Vokabo]", "DictionaryFileName=d.csv"};
-        for (const QString& key : {"IsRandomProblem", "IsAnserTime", "IsDictionaryBlock"})
-            if (settings.filter(QRegularExpression("^" + key + "=")).isEmpty())
-                lines << key + "=0";
+        for (const char* key : {"IsRandomProblem", "IsAnserTime", "IsDictionaryBlock"})
+            if (settings.filter(QRegularExpression(QStringLiteral("^%1=").arg(key))).isEmpty())
+                lines << QStringLiteral("%1=0").arg(key);
         lines << settings;
         Write("vokabo.ini", (lines.join("\r\n") + "\r\n").toStdString());
         settings_ = std::make_unique<TIniFileUnit>(Path("vokabo").toStdString());
@@ -154,9 +154,12 @@ class StudyRunUiTest : public QObject {
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // The window's own focus: offscreen, no window manager gives the
         // activation back when a dialog closes.
-        if (!form_->isActiveWindow()) {
-            form_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        // Offscreen, the closed dialog may stay the application's active
+        // window (and the window may still call itself active): shortcuts
+        // and mnemonics need the main window to be the active one.
+        if (QApplication::activeWindow() != form_.get()) {
+            QApplication::setActiveWindow(form_.get());
+            QTRY_COMPARE(QApplication::activeWindow(), form_.get());
         }
         QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_.get();
         QTest::keyClick(target, key, modifiers);
