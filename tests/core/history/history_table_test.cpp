@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                 std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}},
         RowCase{"QuotedNameWithCommaReadWhole", "\"d t\",s,m,1,0,1,\"my, words.csv\"",
                 std::vector<std::string>{"d t", "s", "m", "1", "0", "1", "my, words.csv"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RowCase>& p) { return std::string(p.param.name); });
 
 TEST(HistoryTable, LoadKeepsTheFileOrderAndSkipsLinesWithoutFields) {
     HistoryTable table;
