@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 #include <array>
 
 namespace vokabo {
@@ -58,6 +59,13 @@ TForm_StudyHistory::TForm_StudyHistory(StudyHistory& history, QWidget* parent)
     header->setSectionResizeMode(QHeaderView::Interactive);
     for (std::size_t c = 0; c < ColumnWidths.size(); ++c)
         ListView_StudyHistory->setColumnWidth(static_cast<int>(c), ColumnWidths[c]);
+    // The widths were chosen for another desktop's font; a start time cut
+    // short is useless, so the first column is widened to hold one whole.
+    const int cellMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    const int dateWidth =
+        ListView_StudyHistory->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00 00:00")) +
+        cellMargins;
+    ListView_StudyHistory->setColumnWidth(0, std::max(ColumnWidths[0], dateWidth));
     connect(header, &QHeaderView::sectionClicked, this,
             &TForm_StudyHistory::ListView_StudyHistoryColumnClick);
 

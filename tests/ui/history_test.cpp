@@ -138,7 +138,11 @@ private slots:
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(list->model()->headerData(c, Qt::Horizontal).toString(),
                      QString::fromUtf8(columns[c].caption));
-            QCOMPARE(list->columnWidth(c), columns[c].width);
+            // The start time is never cut short: its column may be wider.
+            if (c == kDate)
+                QVERIFY(list->columnWidth(c) >= columns[c].width);
+            else
+                QCOMPARE(list->columnWidth(c), columns[c].width);
             const auto align = list->model()
                                    ->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)
                                    .value<Qt::Alignment>();
