@@ -36,6 +36,7 @@ class Launcher;
 class Prompt;
 class StudyHistory;
 class TForm_Finish;
+class TForm_StudyHistory;
 class TForm_Wrong;
 class TIniFileUnit;
 class TSound;
@@ -67,6 +68,10 @@ public:
     // The dialogs of a run, made hidden after the window.
     void SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong);
 
+    // The history viewer, made hidden after the dialogs of a run; wires
+    // Menu_Study_History to it (MainFormHistory.cpp).
+    void SetHistoryForm(TForm_StudyHistory* history);
+
     const Dictionary& DictionaryData() const { return dictionary_; }
     const StudyRun& Run() const { return run_; }
     const DictionarySelector& Selector() const { return selector_; }
@@ -87,6 +92,9 @@ public slots:
     void RadioButton_English4TakuClick();
     void Timer_WaitTimer();
     void Timer_WaitNextWaveStudyTimer();
+
+    // Opens the history viewer (MainFormHistory.cpp).
+    void Menu_Study_HistoryClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -148,6 +156,7 @@ private:
     StudyRun run_;
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
+    TForm_StudyHistory* historyForm_ = nullptr;
 
     std::array<std::int32_t, 10> SearchSortOrder{};
 

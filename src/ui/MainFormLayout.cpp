@@ -30,6 +30,14 @@ namespace {
 constexpr int ClientWidth = 688;
 constexpr int ClientHeight = 422;
 
+// A drop-down list that opens below the box and at most maxVisibleItems tall
+// (then scrolls), as a drop-down list does on every desktop. Fusion, the
+// style without a desktop theme, otherwise opens a non-editable combo box as
+// a menu over it, as tall as the screen, and ignores maxVisibleItems.
+void UseListPopup(QComboBox* combo) {
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
 } // namespace
 
 void TMainForm::BuildControls() {
@@ -70,6 +78,7 @@ void TMainForm::BuildToolBar(QWidget* client) {
     for (std::int32_t mode = 0; mode < AnserTypeCount; ++mode)
         ComboBox_AnserType->addItem(QString::fromStdString(Cp932ToUtf8(AnserTypeName(mode))));
     ComboBox_AnserType->setMaxVisibleItems(AnserTypeCount);
+    UseListPopup(ComboBox_AnserType);
     Label8->setBuddy(ComboBox_AnserType);
 
     Toolbar_Label_Dictionary = MakeLabel(ToolBarPanel, "Toolbar_Label_Dictionary",
@@ -77,6 +86,7 @@ void TMainForm::BuildToolBar(QWidget* client) {
     Toolbar_ComboBox_Dictionary =
         Make<QComboBox>(ToolBarPanel, "Toolbar_ComboBox_Dictionary", {296, 9, 170, 22});
     Toolbar_ComboBox_Dictionary->setMaxVisibleItems(30);
+    UseListPopup(Toolbar_ComboBox_Dictionary);
     Toolbar_Label_Dictionary->setBuddy(Toolbar_ComboBox_Dictionary);
 
     Label10 =

@@ -5,6 +5,7 @@
 #include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/FinishForm.h"
+#include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/WidgetHelpers.h"
 #include "ui/WrongForm.h"
@@ -237,8 +238,9 @@ void TMainForm::SetBlockNumber(std::int32_t number) {
     WriteBlockNumber(number);
 }
 
-void TMainForm::HistoryRecordAdded(const HistoryRecord&) {
-    // The history viewer lists it once it is built.
+void TMainForm::HistoryRecordAdded(const HistoryRecord& record) {
+    if (historyForm_)
+        historyForm_->AddRecord(record);
 }
 
 } // namespace vokabo

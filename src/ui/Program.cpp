@@ -15,7 +15,8 @@ void Program::MakeDialogs() {
     finishForm = std::make_unique<TForm_Finish>(&mainForm);
     wrongForm = std::make_unique<TForm_Wrong>(sound, &mainForm);
     mainForm.SetDialogs(finishForm.get(), wrongForm.get());
-    history.LoadStudyHistory();
+    historyForm = std::make_unique<TForm_StudyHistory>(history, &mainForm);
+    mainForm.SetHistoryForm(historyForm.get());
 }
 
 } // namespace vokabo

@@ -2,8 +2,8 @@
 // object (defaults, paths from the program file, the settings file read once),
 // the sound player, the launcher of other programs, the clock, the history
 // file's store and the main window; after the window's creation steps, the
-// finish and wrong-answer dialogs, hidden. They live until the event loop has
-// ended.
+// finish and wrong-answer dialogs and the history viewer, hidden. They live
+// until the event loop has ended.
 #pragma once
 
 #include "history/StudyHistory.h"
@@ -12,6 +12,7 @@
 #include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
 #include "ui/FinishForm.h"
+#include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/WrongForm.h"
 
@@ -29,8 +30,9 @@ public:
     // over the main window.
     explicit Program(MessagePrompt& prompt, const std::string& exePathCp932 = {});
 
-    // Makes the dialogs of a run, hidden, and reads the history file: the
-    // start-up steps after the main window's creation.
+    // Makes the dialogs of a run, then the history viewer, which reads the
+    // history file, all hidden: the start-up steps after the main window's
+    // creation.
     void MakeDialogs();
 
     TIniFileUnit settings;
@@ -41,6 +43,7 @@ public:
     TMainForm mainForm;
     std::unique_ptr<TForm_Finish> finishForm;
     std::unique_ptr<TForm_Wrong> wrongForm;
+    std::unique_ptr<TForm_StudyHistory> historyForm;
 };
 
 } // namespace vokabo

@@ -8,6 +8,10 @@ of three words with typed answers, one of them wrong (the wrong-answer dialog
 closed with Enter after its dead time), closes the finish dialog with Enter,
 and the history file must hold exactly that run's record.
 
+The program is installed into a folder whose name has no exact code page 932
+form ("〜" U+301C, "−" U+2212, "ü"), as learners' folders may be named: it
+must find and write its files there all the same.
+
 Usage: keyboard_test.py --cmake CMAKE --build-dir BUILD
 
 Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
@@ -32,6 +36,11 @@ SECTION = "Vokabo"
 ENTRIES = 40  # three blocks at the default 15 entries a block
 BLOCK_KEY = "3"  # the last block, saved counted from 0
 EXPECTED = {"AnserType": "1", "DictionaryBlockNo": "2"}
+
+# The install folder, and how the settings file names it: glibc's CP932 takes
+# "〜" and "−" to the bytes of "～" and "－", and has no form for "ü" ("?").
+INSTALL_FOLDER = "Vokabo 〜−ü"
+HELD_FORM = str.maketrans({"〜": "～", "−": "－", "ü": "?"})
 
 STARTUP_TIMEOUT = 30.0
 STEP_TIMEOUT = 20.0
@@ -189,7 +198,7 @@ def program_env(display, tmp):
 
 
 def run(cmake, build_dir, tmp):
-    prefix = os.path.join(tmp, "Vokabo")
+    prefix = os.path.join(tmp, INSTALL_FOLDER)
     program = install(cmake, build_dir, prefix)
     dictionary = write_dictionary(os.path.join(prefix, "Dictionary"))
     ini = os.path.join(prefix, "vokabo.ini")
@@ -208,9 +217,13 @@ def run(cmake, build_dir, tmp):
                       + ", ".join(f"{k}={got!r} where {want!r} was expected"
                                   for k, (got, want) in wrong.items())
                       + f"\nwhole section: {keys}")
-    if keys.get("DictionaryFileName") != dictionary:
+    if keys.get("DictionaryFileName") != dictionary.translate(HELD_FORM):
         raise Failure(f"DictionaryFileName={keys.get('DictionaryFileName')!r}, "
-                      f"expected the loaded dictionary {dictionary!r}")
+                      f"expected the loaded dictionary {dictionary.translate(HELD_FORM)!r}")
+    strays = [name for name in os.listdir(tmp) if name.startswith("Vokabo") and
+              name != INSTALL_FOLDER]
+    if strays:
+        raise Failure(f"the program wrote outside its folder: {strays}")
 
     # Block 1 of three words, in file order, typed answers, no countdown.
     set_settings(ini, {"AnserType": "0", "DictionaryBlockNo": "0", "DictionaryBlockCount": "3",

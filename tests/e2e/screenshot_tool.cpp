@@ -1,15 +1,17 @@
 // Renders the main window in the word-input, word-choice and search modes,
 // a problem being drilled in modes 1, 2, 3 and 6, the version dialog, the
-// wrong-answer dialog and the finish dialog into PNG files, under whatever Qt platform is set
-// (scripts/screenshots uses offscreen). The window is made as the program
-// makes it, for a program folder in a temporary directory that holds a copy
-// of the data folder, so the pictures show the sample dictionary loaded.
+// wrong-answer dialog, the finish dialog and the history viewer into PNG
+// files, under whatever Qt platform is set (scripts/screenshots uses
+// offscreen). The window is made as the program makes it, for a program
+// folder in a temporary directory that holds a copy of the data folder and a
+// history file, so the pictures show the sample dictionary loaded.
 //
 // Usage: screenshot_tool DATA_DIR OUTPUT_DIR
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
 #include "ui/FinishForm.h"
+#include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
 #include "ui/Program.h"
@@ -41,6 +43,39 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+// A few weeks of a learner's runs, newest first, as the history file holds
+// them; the drills of the pictures above go in front when they are stopped.
+bool WriteHistory(const QString& path) {
+    using vokabo::Sjis;
+    const struct {
+        const char* start;
+        const char* status;
+        const char* mode;
+        int words, wrongs;
+        const char* block;
+        const char* dictionary;
+    } runs[] = {
+        {"24/05/19 21:40", "完了", "単語の4択式", 15, 2, "3", "Sample.csv"},
+        {"24/05/19 21:31", "完了", "単語の入力", 15, 4, "2", "Sample.csv"},
+        {"24/05/18 07:12", "中止", "意味の入力", 15, 6, "2", "Sample.csv"},
+        {"24/05/17 22:05", "完了", "単語のスペル4択式", 40, 3, "全", "TOEIC 600.csv"},
+        {"24/05/16 20:48", "完了", "単語発音", 15, 1, "1", "Sample.csv"},
+        {"24/05/15 06:55", "エラー", "意味の4択式", 120, 0, "全", "/home/aki/単語帳/中学英語.csv"},
+        {"24/05/14 21:20", "完了", "意味の自由文字数入力", 15, 5, "1", "Sample.csv"},
+        {"24/05/12 09:03", "完了", "単語の入力", 40, 9, "全", "TOEIC 600.csv"},
+        {"24/05/10 23:41", "中止", "単語の4択式", 15, 0, "8", "Sample.csv"},
+    };
+    std::string text;
+    for (const auto& r : runs)
+        text += vokabo::JoinHistoryRecord({r.start, Sjis(r.status), Sjis(r.mode),
+                                           std::to_string(r.words), std::to_string(r.wrongs),
+                                           Sjis(r.block), Sjis(r.dictionary)}) +
+                "\r\n";
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
 bool Save(QWidget& widget, const QString& path) {
     const QPixmap picture = widget.grab();
     if (picture.isNull() || !picture.save(path, "PNG")) {
@@ -69,6 +104,11 @@ int main(int argc, char** argv) {
     QTemporaryDir programDir;
     if (!programDir.isValid() || !CopyTree(dataDir, programDir.path()) || !QDir().mkpath(outDir)) {
         std::fprintf(stderr, "screenshot_tool: cannot lay out the program folder\n");
+        return 1;
+    }
+
+    if (!WriteHistory(programDir.path() + "/vokabo.his")) {
+        std::fprintf(stderr, "screenshot_tool: cannot write the history file\n");
         return 1;
     }
 
@@ -149,5 +189,13 @@ int main(int argc, char** argv) {
         finish.close();
     });
     finish.ShowFinished(true);
+
+    // The history viewer as Ctrl+G opens it.
+    TForm_StudyHistory& history = *program.historyForm;
+    QTimer::singleShot(0, &history, [&] {
+        ok = Save(history, outDir + "/history-viewer.png") && ok;
+        history.close();
+    });
+    history.ShowHistory();
     return ok ? 0 : 1;
 }

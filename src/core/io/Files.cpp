@@ -131,7 +131,44 @@ void RemoveLeftoverTemporaries(std::string_view pathCp932) {
     ::closedir(dir);
 }
 
+namespace {
+
+// The kept folder: its CP932 form and its own bytes. Set at start-up, before
+// any other thread runs.
+struct KeptFolder {
+    std::string cp932;
+    std::string system;
+};
+
+KeptFolder& Kept() {
+    static KeptFolder kept;
+    return kept;
+}
+
+} // namespace
+
+std::string KeepSystemFolder(std::string_view systemFolder) {
+    std::string folder(systemFolder);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string cp932 = FromSystemPath(folder);
+    KeptFolder& kept = Kept();
+    if (Cp932ToUtf8(cp932) == folder) {
+        kept = {};
+    } else {
+        kept.cp932 = cp932;
+        kept.system = std::move(folder);
+    }
+    return cp932;
+}
+
 std::string ToSystemPath(std::string_view pathCp932) {
+    const KeptFolder& kept = Kept();
+    if (!kept.cp932.empty() && pathCp932.starts_with(kept.cp932)) {
+        const std::string_view rest = pathCp932.substr(kept.cp932.size());
+        if (rest.empty() || rest.front() == '/')
+            return kept.system + Cp932ToUtf8(rest);
+    }
     return Cp932ToUtf8(pathCp932);
 }
 
@@ -216,7 +253,15 @@ std::string ProgramFilePath() {
     ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
     if (n <= 0)
         return {};
-    return FromSystemPath(std::string_view(buffer, static_cast<std::size_t>(n)));
+    const std::string_view path(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return FromSystemPath(path);
+    // In the root folder the folder is "/", which converts as it stands.
+    std::string folder = KeepSystemFolder(path.substr(0, slash == 0 ? 1 : slash));
+    if (slash == 0)
+        folder.clear();
+    return folder + "/" + FromSystemPath(path.substr(slash + 1));
 }
 
 } // namespace vokabo

@@ -8,10 +8,21 @@
 
 namespace vokabo {
 
-// The name the operating system sees for a CP932 path.
+// The name the operating system sees for a CP932 path. A path in the kept
+// system folder (KeepSystemFolder) is that folder's own bytes followed by the
+// rest of the path converted.
 std::string ToSystemPath(std::string_view pathCp932);
 // A name from the system (UTF-8) as the program holds it, in CP932.
 std::string FromSystemPath(std::string_view systemPath);
+
+// Keeps an absolute folder of the system (the program folder) reachable
+// whatever its name: a name with no exact CP932 form ("〜", "−", "ü", bytes
+// that are not UTF-8) converts to a CP932 text that names another folder or
+// none. Returns the CP932 form the program holds the folder by, the one
+// FromSystemPath gives; from now on ToSystemPath turns that form, and every
+// path beneath it, back into the folder's own bytes. One folder is kept at a
+// time; a folder whose name converts both ways unchanged needs nothing.
+std::string KeepSystemFolder(std::string_view systemFolder);
 
 // The whole content of a regular file, or nothing when it cannot be opened or
 // read (missing, no right, a folder).
@@ -34,7 +45,9 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content);
 // write that has not locked it yet).
 void RemoveLeftoverTemporaries(std::string_view pathCp932);
 
-// Full path of the running program file, in CP932.
+// Full path of the running program file, in CP932. Its folder is kept
+// (KeepSystemFolder), so that every file beside the program is found wherever
+// it is installed.
 std::string ProgramFilePath();
 
 } // namespace vokabo

@@ -54,5 +54,9 @@ inline bool ContainsOnBoundary(std::string_view hay, std::string_view needle) {
 // Ordering in the user's locale (ICU collator of the process locale, secondary
 // strength, so letter case is ignored). <0, 0, >0 like strcmp.
 int CompareLocaleIgnoreCase(std::string_view a, std::string_view b);
+// Bytes whose plain byte order is the order of CompareLocaleIgnoreCase (equal
+// keys for texts it calls equal): a long list is sorted by making one key a
+// text instead of converting both texts at every comparison.
+std::string LocaleSortKeyIgnoreCase(std::string_view cp932);
 
 } // namespace vokabo

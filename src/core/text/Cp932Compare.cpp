@@ -81,6 +81,25 @@ public:
         return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
     }
 
+    std::string SortKey(std::string_view a) const {
+        if (!collator_)
+            return FoldCase(a);
+        std::u16string ua = Cp932ToUtf16(a);
+        std::string key(ua.size() * 4 + 16, '\0');
+        for (;;) {
+            const int32_t need = collator_->getSortKey(ua.data(), static_cast<int32_t>(ua.size()),
+                                                       reinterpret_cast<uint8_t*>(key.data()),
+                                                       static_cast<int32_t>(key.size()));
+            if (need <= 0)
+                return FoldCase(a);
+            if (static_cast<std::size_t>(need) <= key.size()) {
+                key.resize(static_cast<std::size_t>(need));
+                return key;
+            }
+            key.resize(static_cast<std::size_t>(need));
+        }
+    }
+
 private:
     std::unique_ptr<icu::Collator> collator_;
 };
@@ -122,10 +141,22 @@ std::size_t FindOnBoundary(std::string_view hay, std::string_view needle) {
     return std::string_view::npos;
 }
 
-int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
+namespace {
+
+const LocaleCollator& Collator() {
     // Making a collator loads locale data: do it once.
     static const LocaleCollator collator;
-    return collator.Compare(a, b);
+    return collator;
+}
+
+} // namespace
+
+int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
+    return Collator().Compare(a, b);
+}
+
+std::string LocaleSortKeyIgnoreCase(std::string_view cp932) {
+    return Collator().SortKey(cp932);
 }
 
 } // namespace vokabo

@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,8 +29,12 @@ Lines Cut(std::string text) {
     return ToVector(list);
 }
 
+// The data folder named by the environment wins over the one built in: the
+// tests run again as nobody from a copy (run_unprivileged.sh).
 std::string DataFile(const std::string& name) {
-    return std::string(VOKABO_TEST_DATA_DIR) + "/dictionary/" + name;
+    const char* dir = std::getenv("VOKABO_TEST_DATA_DIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : VOKABO_TEST_DATA_DIR) +
+           "/dictionary/" + name;
 }
 
 // Loads a file and returns its lines; the load must succeed.

@@ -1,0 +1,71 @@
+// The rows of the history viewer and their order: one row per record of the
+// history file, newest first as the file holds them, sorted by any column on
+// request. The rows are apart from the file's lines: sorting reorders the rows
+// only, never the file or the store's lines.
+#pragma once
+
+#include "history/StudyHistory.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vokabo {
+
+class LineList;
+
+// "日時", "状態", "学習方法", "単語数", "不正解数", "ブロック", "辞書ファイル名".
+inline constexpr std::size_t HistoryColumnCount = 7;
+
+// The cells of one row: the first fields of a record, at most one a column.
+// A record with fewer fields has fewer cells; the later cells are absent.
+using HistoryRow = std::vector<std::string>;
+
+// One direction a column position: 0 never sorted, 1 ascending, -1
+// descending. Ten positions, of which the seven columns use the first.
+using HistorySortOrders = std::array<std::int32_t, 10>;
+
+// The row of a history line, or nothing for a line that yields no field (an
+// empty line, blanks only). Surplus fields are left out.
+std::optional<HistoryRow> MakeHistoryRow(std::string_view line);
+// The row of a record just stored.
+HistoryRow MakeHistoryRow(const HistoryRecord& record);
+
+// The key a row sorts by in column c: its cell c, or the empty text when the
+// row has no such cell.
+std::string_view HistorySortKey(const HistoryRow& row, std::size_t column);
+
+// ListView_StudyHistoryCompare: the keys of column c compared in the
+// locale's order without regard to case, times the column's direction.
+// Negative puts a first. Every column compares as text, numbers too.
+int CompareHistoryRows(const HistoryRow& a, const HistoryRow& b, std::size_t column,
+                       std::int32_t order);
+
+class HistoryTable {
+public:
+    // LoadStudyHistory's rows: one per line that yields a field, in order.
+    void Load(const LineList& lines);
+
+    // ListView_StudyHistoryColumnClick: the column's direction turns (1 the
+    // first time, then -1, 1, ...) and the rows are sorted by it. Rows with
+    // equal keys keep their order. A column past the last does nothing.
+    void ColumnClick(std::size_t column);
+
+    // A stored record goes in at the top, whatever the current sort.
+    void AddAtTop(const HistoryRecord& record);
+
+    const std::vector<HistoryRow>& Rows() const { return rows_; }
+    const HistorySortOrders& SortOrder() const { return HistorySortOrder; }
+
+private:
+    void Sort(std::size_t column, std::int32_t order);
+
+    std::vector<HistoryRow> rows_;
+    HistorySortOrders HistorySortOrder{};
+};
+
+} // namespace vokabo

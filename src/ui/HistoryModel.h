@@ -1,0 +1,37 @@
+// The rows of ListView_StudyHistory as a Qt table model over the core's
+// HistoryTable. A cell is turned into display text only when the view asks
+// for it, so a history of a hundred thousand records opens at once.
+#pragma once
+
+#include "history/HistoryTable.h"
+
+#include <QAbstractTableModel>
+
+namespace vokabo {
+
+class HistoryModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit HistoryModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // The rows of the history's lines, in the file's order.
+    void Load(const LineList& lines);
+    // Sorts by the clicked column (its direction turns).
+    void ColumnClick(int column);
+    // A stored record's row, at the top.
+    void AddAtTop(const HistoryRecord& record);
+
+    const HistoryTable& Table() const { return table_; }
+
+private:
+    HistoryTable table_;
+};
+
+} // namespace vokabo
