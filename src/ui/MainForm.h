@@ -87,6 +87,8 @@ public slots:
     void RadioButton_English4TakuClick();
     void Timer_WaitTimer();
     void Timer_WaitNextWaveStudyTimer();
+    // Speaks the current problem's word, or the selected search result's.
+    void BitBtn_PronunciationClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
