@@ -1,17 +1,44 @@
-// The sound player: plays a wave file's path, synchronously or not. A missing
-// file or no sound device is silence, never an error.
+// The sound player: plays a sound file's path, synchronously or not, one
+// sound at a time. Files are decoded by what they hold, not by their name
+// (every WAV encoding libsndfile knows, FLAC, Ogg), and played through the
+// desktop's sound server (PulseAudio's simple API, which PipeWire serves too)
+// on a worker thread of the player.
+//
+// A request while a sound of this player plays is refused at once and the
+// playing sound goes on. A missing, empty, unreadable or undecodable file, a
+// folder, or no sound server: silence, no message, no wait worth noticing.
+// After the server could not be reached, requests are refused at once for a
+// few seconds before the player tries again.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace vokabo {
 
 class TSound {
 public:
-    // Returns when the sound has ended.
-    void PlaySync(const std::string& pathCp932);
-    // Returns at once; the sound plays on.
+    TSound();
+    // Stops a sound that still plays.
+    ~TSound();
+    TSound(const TSound&) = delete;
+    TSound& operator=(const TSound&) = delete;
+
+    // Plays the file and returns when it has ended; true when it was played.
+    // Called on the thread of the application's event loop, that loop still
+    // delivers paints and posted events meanwhile, but no user input (it waits
+    // in the queue) and no timer tick (it comes late). Returns false at once
+    // when the file cannot be played or another sound still plays.
+    bool PlaySync(const std::string& pathCp932);
+    // Starts the file and returns at once; the same refusals, unreported.
     void PlayAsync(const std::string& pathCp932);
+
+    // A sound of this player is playing now.
+    bool IsPlaying() const;
+
+private:
+    class Player;
+    std::unique_ptr<Player> player_;
 };
 
 } // namespace vokabo

@@ -92,6 +92,8 @@ public slots:
     void RadioButton_English4TakuClick();
     void Timer_WaitTimer();
     void Timer_WaitNextWaveStudyTimer();
+    // Speaks the current problem's word, or the selected search result's.
+    void BitBtn_PronunciationClick();
 
     // Opens the history viewer (MainFormHistory.cpp).
     void Menu_Study_HistoryClick();

@@ -44,6 +44,8 @@ void TMainForm::WireStudy() {
     connect(BitBtn_Start, &QPushButton::clicked, this, &TMainForm::BitBtn_StartClick);
     connect(BitBtn_Enter, &QPushButton::clicked, this, &TMainForm::BitBtn_EnterClick);
     connect(BitBtn_Stop, &QPushButton::clicked, this, &TMainForm::BitBtn_StopClick);
+    connect(BitBtn_Pronunciation, &QPushButton::clicked, this,
+            &TMainForm::BitBtn_PronunciationClick);
     connect(Timer_Wait, &QTimer::timeout, this, &TMainForm::Timer_WaitTimer);
     connect(Timer_WaitNextWaveStudy, &QTimer::timeout, this,
             &TMainForm::Timer_WaitNextWaveStudyTimer);

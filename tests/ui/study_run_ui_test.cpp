@@ -10,6 +10,7 @@
 #include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
 #include "study/ModeLayout.h"
+#include "support/PulseDaemon.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/FinishForm.h"
@@ -277,6 +278,36 @@ private slots:
         QCOMPARE(Question(), QStringLiteral("りんご"));
         QCOMPARE(form_->Run().ProblemNo, 0);
         QTRY_COMPARE(Question(), QStringLiteral("2 問目（単語を読上げます）"));
+    }
+
+    void thePronunciationButtonSpeaksTheProblemsWord() {
+        if (!test::PulseDaemon::Installed())
+            QSKIP("pulseaudio is not installed");
+        test::PulseDaemon daemon;
+        const QString failure = daemon.Start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", daemon.Server().toUtf8());
+        QVERIFY(QDir(dir_->path()).mkpath("Wave"));
+        QVERIFY(QFile::copy(VOKABO_DATA_DIR "/Wave/apple.wav", Path("Wave/apple.wav")));
+        Start("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") + "\r\n",
+              {"AnserType=0", "IsWavPlayTangoRight=0", "IsSoundRight=0"});
+        Key(Qt::Key_Return);
+        QTRY_VERIFY(form_->Run().IsStudying());
+        auto* button = Find<QPushButton>("BitBtn_Pronunciation");
+        QVERIFY(button->isEnabled());
+        button->click();
+        QVERIFY(sound_.IsPlaying());
+        QTRY_VERIFY(!sound_.IsPlaying());
+
+        // The next problem names no wave file: the button plays nothing.
+        Type("apple");
+        Key(Qt::Key_Return);
+        QCOMPARE(form_->Run().ProblemNo, 1);
+        QVERIFY(!button->isEnabled());
+        form_->BitBtn_PronunciationClick();
+        QVERIFY(!sound_.IsPlaying());
+        qputenv("PULSE_SERVER", server);
     }
 
     void japaneseComesFromTheInputMethod() {

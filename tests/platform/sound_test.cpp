@@ -1,0 +1,253 @@
+// The sound player on a real sound server: a PulseAudio daemon of the test's
+// own with a null sink, whose monitor is recorded to hear what came out.
+#include "platform/Sound.h"
+#include "support/PulseDaemon.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+#include <sndfile.h>
+#include <string>
+#include <vector>
+
+using vokabo::TSound;
+using vokabo::test::Heard;
+using vokabo::test::MonitorRecorder;
+using vokabo::test::PulseDaemon;
+
+namespace {
+
+const std::string kDataDir = VOKABO_DATA_DIR;
+const std::string kRight = kDataDir + "/Right.wav";
+
+double Seconds(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return 0;
+    sf_close(file);
+    return static_cast<double>(info.frames) / info.samplerate;
+}
+
+// A 440 Hz tone of the given length, in the given libsndfile format.
+void WriteTone(const std::string& path, double seconds, int format) {
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    QVERIFY(file);
+    std::vector<float> samples(static_cast<std::size_t>(seconds * info.samplerate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            0.5f *
+            static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(i) / info.samplerate));
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+void WriteBytes(const std::string& path, const QByteArray& bytes) {
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Receives posted events, noting whether a sound was playing then.
+class Receiver : public QObject {
+public:
+    explicit Receiver(const TSound& sound) : sound_(sound) {}
+    bool deliveredWhilePlaying = false;
+    int delivered = 0;
+
+protected:
+    void customEvent(QEvent*) override {
+        ++delivered;
+        deliveredWhilePlaying = deliveredWhilePlaying || sound_.IsPlaying();
+    }
+
+private:
+    const TSound& sound_;
+};
+
+} // namespace
+
+class SoundTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PulseDaemon> daemon_;
+    QTemporaryDir files_;
+
+    std::string File(const char* name) const {
+        return (files_.path() + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    }
+
+    // Waits, with the event loop running, until the player is idle.
+    static bool WaitIdle(const TSound& sound) {
+        QElapsedTimer clock;
+        clock.start();
+        while (sound.IsPlaying() && clock.elapsed() < 10000)
+            QTest::qWait(10);
+        return !sound.IsPlaying();
+    }
+
+private slots:
+    void initTestCase() {
+        if (!PulseDaemon::Installed())
+            QSKIP("pulseaudio is not installed");
+        daemon_ = std::make_unique<PulseDaemon>();
+        const QString failure = daemon_->Start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        qputenv("PULSE_SERVER", daemon_->Server().toUtf8());
+        QVERIFY(files_.isValid());
+        WriteTone(File("tone1s.wav"), 1.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        WriteTone(File("tone3s.wav"), 3.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        // A FLAC file under a WAV name: the content decides.
+        WriteTone(File("flac.wav"), 0.5, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        QVERIFY(Seconds(kRight) > 0.2);
+    }
+
+    void cleanupTestCase() { daemon_.reset(); }
+
+    void chimeComesOutAndSyncReturnsWhenItEnds() {
+        TSound sound;
+        MonitorRecorder recorder(*daemon_);
+        QVERIFY(recorder.Start());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(sound.PlaySync(kRight));
+        const double took = static_cast<double>(clock.elapsed()) / 1000;
+        QVERIFY(!sound.IsPlaying());
+        QTest::qWait(300);
+        const Heard heard = recorder.Stop();
+
+        const double length = Seconds(kRight);
+        QVERIFY2(heard.peak > 0.1, qPrintable(QString::number(heard.peak)));
+        QVERIFY2(heard.seconds > length * 0.7 && heard.seconds < length + 0.2,
+                 qPrintable(QStringLiteral("heard %1 s of %2 s").arg(heard.seconds).arg(length)));
+        // Generous: it waits for the end, and not much longer.
+        QVERIFY2(took > length * 0.8 && took < length + 1.0,
+                 qPrintable(QStringLiteral("returned after %1 s of %2 s").arg(took).arg(length)));
+    }
+
+    void anyDecodableFilePlays() {
+        const std::string files[] = {File("flac.wav"), kDataDir + "/Failure.wav",
+                                     kDataDir + "/Wave/apple.wav"};
+        TSound sound;
+        for (const std::string& path : files) {
+            MonitorRecorder recorder(*daemon_);
+            QVERIFY(recorder.Start());
+            QVERIFY2(sound.PlaySync(path), path.c_str());
+            QTest::qWait(200);
+            const Heard heard = recorder.Stop();
+            QVERIFY2(heard.peak > 0.05 && heard.seconds > Seconds(path) * 0.5, path.c_str());
+        }
+    }
+
+    void unplayableFilesAreSilentAndReturnAtOnce() {
+        WriteBytes(File("empty.wav"), {});
+        WriteBytes(File("text.wav"), "apple,banana,cherry\r\n");
+        QFile right(QString::fromStdString(kRight));
+        QVERIFY(right.open(QIODevice::ReadOnly));
+        WriteBytes(File("cut.wav"), right.read(30));
+        QVERIFY(QDir(files_.path()).mkpath(QStringLiteral("folder.wav")));
+        const std::string paths[] = {File("missing.wav"),
+                                     File("empty.wav"),
+                                     File("text.wav"),
+                                     File("cut.wav"),
+                                     File("folder.wav"),
+                                     files_.path().toStdString(),
+                                     files_.path().toStdString() + "/"};
+
+        TSound sound;
+        MonitorRecorder recorder(*daemon_);
+        QVERIFY(recorder.Start());
+        QElapsedTimer clock;
+        clock.start();
+        for (const std::string& path : paths) {
+            QVERIFY2(!sound.PlaySync(path), path.c_str());
+            sound.PlayAsync(path);
+            QVERIFY2(!sound.IsPlaying(), path.c_str());
+        }
+        QVERIFY(clock.elapsed() < 1000);
+        QTest::qWait(200);
+        QCOMPARE(recorder.Stop().peak, 0.0);
+        // Nothing was left busy: a good file plays after them.
+        QVERIFY(sound.PlaySync(kRight));
+    }
+
+    void requestWhilePlayingIsRefusedAndTheSoundGoesOn() {
+        TSound sound;
+        MonitorRecorder recorder(*daemon_);
+        QVERIFY(recorder.Start());
+        sound.PlayAsync(File("tone1s.wav"));
+        QVERIFY(sound.IsPlaying());
+        QVERIFY(!sound.PlaySync(kRight));
+        sound.PlayAsync(kRight);
+        sound.PlayAsync(File("tone3s.wav"));
+        QVERIFY(WaitIdle(sound));
+        QTest::qWait(200);
+        const Heard heard = recorder.Stop();
+        // One second of tone, neither cut off nor followed by the refused ones.
+        QVERIFY2(heard.seconds > 0.8 && heard.seconds < 1.2,
+                 qPrintable(QString::number(heard.seconds)));
+        QVERIFY(sound.PlaySync(kRight));
+    }
+
+    void syncPlayDeliversPostedEventsButNoTimerTick() {
+        TSound sound;
+        Receiver receiver(sound);
+        int ticksWhilePlaying = 0;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (sound.IsPlaying())
+                ++ticksWhilePlaying;
+        });
+        timer.start();
+        // Posted meanwhile, as a window posts its repaints.
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QVERIFY(sound.PlaySync(kRight));
+        QCOMPARE(receiver.delivered, 1);
+        QVERIFY(receiver.deliveredWhilePlaying);
+        QCOMPARE(ticksWhilePlaying, 0);
+        // The held-back ticks come once the sound has ended.
+        QTRY_VERIFY(ticks > 0);
+    }
+
+    void destroyingThePlayerStopsItsSound() {
+        QElapsedTimer clock;
+        {
+            TSound sound;
+            sound.PlayAsync(File("tone3s.wav"));
+            QVERIFY(sound.IsPlaying());
+            QTest::qWait(100);
+            clock.start();
+        }
+        QVERIFY(clock.elapsed() < 2000);
+    }
+
+    void noServerIsSilenceWithoutWaiting() {
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", QByteArray("unix:") + files_.path().toUtf8() + "/no-server");
+        {
+            TSound sound;
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < 20; ++i) {
+                QVERIFY(!sound.PlaySync(kRight));
+                sound.PlayAsync(kRight);
+                QVERIFY(WaitIdle(sound));
+            }
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        }
+        qputenv("PULSE_SERVER", server);
+    }
+};
+
+QTEST_GUILESS_MAIN(SoundTest)
+#include "sound_test.moc"
