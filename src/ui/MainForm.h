@@ -98,6 +98,9 @@ public slots:
     // Opens the history viewer (MainFormHistory.cpp).
     void Menu_Study_HistoryClick();
 
+    // The settings dialog (MainFormSettings.cpp).
+    void Menu_SetEnvClick();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -122,6 +125,11 @@ private:
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();
+
+    // The settings dialog's side (MainFormSettings.cpp): its command, and
+    // what the window takes over from confirmed settings.
+    void WireSettings();
+    void ApplySetEnv();
 
     // What a run shows, through StudyView.
     void ApplyControls(const RunControls& controls) override;

@@ -1,5 +1,8 @@
 #include "ui/UpDown.h"
 
+#include "settings/SetEnvRules.h"
+#include "text/Cp932.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,6 +46,12 @@ void TUpDown::SetPosition(int position) {
 void TUpDown::Step(int delta) {
     if (!isEnabled())
         return;
+    if (thousands_) {
+        position_ = StepNumberField(FieldText(), position_, delta, min_, max_);
+        if (buddy_)
+            buddy_->setText(QString::fromStdString(FormatNumberField(position_)));
+        return;
+    }
     // The field may have been typed into since the last step: go on from its
     // number when it holds one.
     int base = position_;
@@ -57,6 +66,15 @@ void TUpDown::Step(int delta) {
         static_cast<int>(std::clamp<long long>(static_cast<long long>(base) + delta, min_, max_));
     if (buddy_)
         buddy_->setText(QString::number(position_));
+}
+
+std::string TUpDown::FieldText() const {
+    return buddy_ ? Utf16ToCp932(buddy_->text().toStdU16String()) : std::string();
+}
+
+int TUpDown::TakeFieldValue() {
+    position_ = NumberFieldValue(FieldText(), position_, min_, max_);
+    return position_;
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
 class QLineEdit;
 class QToolButton;
@@ -23,6 +24,15 @@ public:
     int Position() const { return position_; }
     void SetPosition(int position);
 
+    // The settings dialog's number fields: the field shows the position with
+    // a thousands separator from 1,000 on, and its text counts only when it
+    // is a whole number within the range (separators and blanks ignored);
+    // otherwise the position stays as it was.
+    void SetThousands(bool on) { thousands_ = on; }
+    // The field's value when it is asked for (OK): its text when valid, else
+    // the last position; the position then holds it.
+    int TakeFieldValue();
+
 public slots:
     void StepUp() { Step(+1); }
     void StepDown() { Step(-1); }
@@ -33,6 +43,8 @@ protected:
 
 private:
     void Step(int delta);
+    // The field's text in CP932, "" without a field.
+    std::string FieldText() const;
 
     QPointer<QLineEdit> buddy_;
     QToolButton* up_;
@@ -40,6 +52,7 @@ private:
     int min_ = 1;
     int max_ = 9999;
     int position_ = 1;
+    bool thousands_ = false;
 };
 
 } // namespace vokabo

@@ -1,10 +1,11 @@
 // Renders the main window in the word-input, word-choice and search modes,
 // a problem being drilled in modes 1, 2, 3 and 6, the version dialog, the
-// wrong-answer dialog, the finish dialog and the history viewer into PNG
-// files, under whatever Qt platform is set (scripts/screenshots uses
-// offscreen). The window is made as the program makes it, for a program
-// folder in a temporary directory that holds a copy of the data folder and a
-// history file, so the pictures show the sample dictionary loaded.
+// wrong-answer dialog, the finish dialog, the history viewer and the seven
+// pages of the settings dialog into PNG files, under whatever Qt platform is
+// set (scripts/screenshots uses offscreen). The window is made as the program
+// makes it, for a program folder in a temporary directory that holds a copy
+// of the data folder and a history file, so the pictures show the sample
+// dictionary loaded.
 //
 // Usage: screenshot_tool DATA_DIR OUTPUT_DIR
 #include "text/Cp932.h"
@@ -15,6 +16,7 @@
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
 #include "ui/Program.h"
+#include "ui/SetEnvForm.h"
 #include "ui/WrongForm.h"
 
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -197,5 +200,21 @@ int main(int argc, char** argv) {
         history.close();
     });
     history.ShowHistory();
+
+    // The settings dialog's seven pages, as the settings of the program
+    // folder fill them.
+    const char* const pages[] = {"setenv-page1-study1.png",   "setenv-page2-study2.png",
+                                 "setenv-page3-speaking.png", "setenv-page4-display.png",
+                                 "setenv-page5-reasking.png", "setenv-page6-dictionary.png",
+                                 "setenv-page7-sound.png"};
+    TForm_SetEnv setEnv(program.settings, program.launcher, &mainForm);
+    auto* pageControl = setEnv.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    setEnv.show();
+    for (int i = 0; pageControl && i < pageControl->count(); ++i) {
+        pageControl->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        ok = Save(setEnv, outDir + "/" + pages[i]) && ok;
+    }
+    setEnv.close();
     return ok ? 0 : 1;
 }

@@ -61,8 +61,14 @@ public:
         if (intervalMs)
             Log("pause " + std::to_string(*intervalMs));
     }
-    void PlaySync(const std::string& path) override { Log("play sync " + Base(path)); }
-    void PlayAsync(const std::string& path) override { Log("play async " + Base(path)); }
+    void PlaySync(const std::string& path) override {
+        playedPaths.push_back(path);
+        Log("play sync " + Base(path));
+    }
+    void PlayAsync(const std::string& path) override {
+        playedPaths.push_back(path);
+        Log("play async " + Base(path));
+    }
     void ShowWrong(const std::optional<WrongAnswerShown>& shown) override {
         // Neither timer runs while the dialog is open.
         Log(std::string("wrong ") + (shown ? Cp932ToUtf8(shown->answer) : "(as before)") +
@@ -94,6 +100,8 @@ public:
     }
 
     std::vector<std::string> log;
+    // Every sound asked for, with its whole path.
+    std::vector<std::string> playedPaths;
     RunControls controls;
     bool pronunciation = false;
     std::optional<FocusTarget> focus;

@@ -355,6 +355,20 @@ private slots:
         }
         QCOMPARE(closer_->finishLabels, (QStringList{QString(), "最終ブロックの学習終了"}));
     }
+
+    void aStoredBlockSizeBelowOneStudiesTheBlocksItShows() {
+        // Only a hand-edited file holds such a size; it counts as one line a
+        // block for the count shown and for the run alike.
+        Start("a," + Sjis("あ") + "\r\nb," + Sjis("い") + "\r\nc," + Sjis("う") + "\r\n",
+              {"AnserType=3", "IsDictionaryBlock=1", "DictionaryBlockCount=0",
+               "DictionaryBlockNo=1"});
+        QCOMPARE(Find<QLabel>("Label_MaxBlockNo")->text(), QStringLiteral("3"));
+        QCOMPARE(Find<QLineEdit>("Edit_BlockNo")->text(), QStringLiteral("2"));
+        Key(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(form_->Run().IsStudying());
+        QCOMPARE(Question(), QStringLiteral("b"));
+        QVERIFY(prompt_.messages.empty());
+    }
 };
 
 } // namespace

@@ -25,8 +25,8 @@ std::string InternalError(int no) {
 } // namespace
 
 bool Dictionary::LoadDictionaryFile(const std::string& path) {
-    std::string fullPath =
-        path.find('/') == std::string::npos ? settings_.DictionaryDir + "/" + path : path;
+    std::string fullPath = settings_.FromProgramDir(
+        path.find('/') == std::string::npos ? settings_.DictionaryDir + "/" + path : path);
     if (!ReadDictionaryFile(fullPath, lines_))
         return false;
     settings_.SaveDictionaryFileName(path);

@@ -30,6 +30,9 @@ public:
     int Selected() const { return choices_.selected; }
     // The selected entry's text, "" when none is selected.
     std::string SelectedText() const;
+    // The file the selected entry names: a bare entry in the listed folder,
+    // a path as it stands. "" when none is selected.
+    std::string SelectedPath() const;
     // The user's choice of an entry (-1: none).
     void Select(int index);
 

@@ -136,6 +136,12 @@ std::string TIniFileUnit::ProgramDir() const {
     return ExeDrive + "/" + ExeDir;
 }
 
+std::string TIniFileUnit::FromProgramDir(const std::string& path) const {
+    if (path.empty() || path.front() == '/')
+        return path;
+    return FolderPrefix(*this) + path;
+}
+
 void TIniFileUnit::LoadIniFile() {
     const ProfileFile file(IniFileName);
     auto text = [&](std::string_view key, std::string& field) {

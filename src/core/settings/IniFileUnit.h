@@ -36,6 +36,10 @@ public:
 
     // The program folder: ExeDrive + "/" + ExeDir.
     std::string ProgramDir() const;
+    // A path as the program opens it: a relative one (a hand-edited or typed
+    // DictionaryDir, WaveDir or DictionaryFileName) is taken from the program
+    // folder, never from the working folder. An empty path stays empty.
+    std::string FromProgramDir(const std::string& path) const;
 
     // Text fields hold CP932 bytes; numbers are signed 32-bit; flags hold 1 or 0.
     std::string ExeDrive;

@@ -3,6 +3,7 @@
 #include "Random.h"
 #include "dictionary/Dictionary.h"
 #include "settings/IniFileUnit.h"
+#include "study/Blocks.h"
 
 #include <algorithm>
 #include <bit>
@@ -103,7 +104,9 @@ int BuildProblemList(const LineList& dictionary, TIniFileUnit& settings, RandomS
         // a negative block number name lines before the first one; such a
         // number studies the first block instead.
         const std::int64_t blockNo = std::max<std::int32_t>(settings.DictionaryBlockNo, 0);
-        const std::int64_t blockCount = settings.DictionaryBlockCount;
+        // The same block size as the block count shown: a stored size below 1
+        // counts as 1, or the window would offer blocks that no run can build.
+        const std::int64_t blockCount = EffectiveBlockSize(settings.DictionaryBlockCount);
         // 64-bit so that a large block number times the block size cannot wrap.
         first = blockNo * blockCount;
         if (first >= lineCount)

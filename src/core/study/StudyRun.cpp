@@ -251,7 +251,8 @@ int StudyRun::EnterAnser() {
     }
     const std::vector<std::string> fields = dictionary_.Fields();
     const bool hasField3 = fields.size() > 3;
-    const std::string wave = settings_.WaveDir + "/" + (hasField3 ? fields[3] : std::string());
+    const std::string wave =
+        settings_.FromProgramDir(settings_.WaveDir) + "/" + (hasField3 ? fields[3] : std::string());
     if (AsksWord(mode_)) {
         if (settings_.IsWavPlayTangoRight == 1 && hasField3)
             view_.PlaySync(wave);
@@ -445,7 +446,7 @@ void StudyRun::SetPause(std::optional<std::int32_t> intervalMs) {
 std::optional<std::string> StudyRun::WavePath(const std::vector<std::string>& fields) const {
     if (fields.size() < 4 || fields[3].empty())
         return std::nullopt;
-    return settings_.WaveDir + "/" + fields[3];
+    return settings_.FromProgramDir(settings_.WaveDir) + "/" + fields[3];
 }
 
 std::string StudyRun::ProgramFile(const std::string& name) const {

@@ -93,8 +93,11 @@ TEST_F(ProblemListTest, BlockRanges) {
         {1, 40, 0, 15, 15, 0, 14},
         {1, 40, 1, 15, 15, 15, 29},
         {1, 40, -1, 15, 15, 0, 14}, // a negative block number studies block 0
-        {1, 40, 2, 0, -1, 0, -1},   // no block size
-        {1, 40, 2, -3, -1, -6, -10},
+        // A size below 1 (a hand-edited file) counts as 1, as the block count
+        // shown does: block 3 is the third line.
+        {1, 40, 2, 0, 1, 2, 2},
+        {1, 40, 2, -3, 1, 2, 2},
+        {1, 40, 0, INT32_MIN, 1, 0, 0},
         {1, 40, 2147483647, 2147483647, 1, 39, 39}, // no wrap-around of the product
         {1, 1, 3, 10, 1, 0, 0},
         {0, 40, 2, 15, 40, 0, 777}, // not block study: the whole dictionary

@@ -293,6 +293,20 @@ TEST_F(StudyRunTest, TheHearingModePausesWithTheMeaningAfterARightAnswer) {
     EXPECT_EQ(HistoryFile(), Sjis("\"03/12/14 08:56\",中止,単語発音,2,1,全,d.csv\r\n"));
 }
 
+TEST_F(StudyRunTest, ARelativeWaveFolderIsTheProgramFolders) {
+    // Typed into the settings dialog or the file: never the working folder.
+    settings_->WaveDir = "Sounds/en";
+    settings_->IsWavPlayWaveRight = 1;
+    StudyRun& run = Load("apple," + Sjis("りんご") + ",apple.wav\r\n");
+    run.BitBtn_StartClick(atWave);
+    view_.answer = "apple";
+    run.BitBtn_EnterClick();
+    // Heard when asked and again after the right answer; then the chime.
+    EXPECT_EQ(view_.playedPaths,
+              (Strings{folder_.Path("Sounds/en/apple.wav"), folder_.Path("Sounds/en/apple.wav"),
+                       folder_.Path("Right.wav")}));
+}
+
 TEST_F(StudyRunTest, TheHearingModePassesOverProblemsWithoutSound) {
     settings_->NGWaveAction = 1;
     settings_->IsDictionaryBlock = 1;
