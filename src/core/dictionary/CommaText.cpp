@@ -75,6 +75,37 @@ void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
     fields.resize(count);
 }
 
+bool HasTwoFields(std::string_view line) {
+    // The steps of SplitCommaText up to the start of its second field.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    p = SkipBlanks(p, end);
+    if (p == end)
+        return false;
+    if (*p == '"') {
+        ++p;
+        for (;;) {
+            const auto* quote =
+                static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            if (quote == nullptr)
+                return false;
+            if (quote + 1 < end && quote[1] == '"') {
+                p = quote + 2;
+            } else {
+                p = quote + 1;
+                break;
+            }
+        }
+    } else {
+        while (p < end && !IsBlank(*p) && *p != ',')
+            ++p;
+    }
+    p = SkipBlanks(p, end);
+    if (p < end && *p == ',')
+        p = SkipBlanks(p + 1, end);
+    return p < end;
+}
+
 std::vector<std::string> SplitCommaText(std::string_view line) {
     std::vector<std::string> fields;
     SplitCommaText(line, fields);

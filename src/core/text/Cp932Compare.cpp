@@ -81,6 +81,37 @@ public:
         return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
     }
 
+    void AppendKey(std::string_view text, std::string& out) const {
+        if (!collator_) {
+            out += FoldCase(text);
+            return;
+        }
+        const std::u16string u = Cp932ToUtf16(text);
+        const auto length = static_cast<int32_t>(u.size());
+        const std::size_t start = out.size();
+        // A key is seldom longer than four bytes a character; ICU says how
+        // long it is when the room is too small.
+        std::size_t room = u.size() * 4 + 16;
+        for (;;) {
+            out.resize(start + room);
+            const int32_t need =
+                collator_->getSortKey(u.data(), length, reinterpret_cast<uint8_t*>(&out[start]),
+                                      static_cast<int32_t>(room));
+            if (need <= 0) {
+                // No key: order by the bytes, as Compare does on a failure.
+                out.resize(start);
+                out.append(text);
+                return;
+            }
+            if (static_cast<std::size_t>(need) <= room) {
+                // Without the closing NUL, so that a key is its bytes alone.
+                out.resize(start + static_cast<std::size_t>(need) - 1);
+                return;
+            }
+            room = static_cast<std::size_t>(need);
+        }
+    }
+
 private:
     std::unique_ptr<icu::Collator> collator_;
 };
@@ -122,10 +153,18 @@ std::size_t FindOnBoundary(std::string_view hay, std::string_view needle) {
     return std::string_view::npos;
 }
 
-int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
+static const LocaleCollator& TheCollator() {
     // Making a collator loads locale data: do it once.
     static const LocaleCollator collator;
-    return collator.Compare(a, b);
+    return collator;
+}
+
+int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
+    return TheCollator().Compare(a, b);
+}
+
+void AppendLocaleSortKey(std::string_view cp932, std::string& out) {
+    TheCollator().AppendKey(cp932, out);
 }
 
 } // namespace vokabo
