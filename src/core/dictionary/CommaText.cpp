@@ -1,5 +1,6 @@
 #include "dictionary/CommaText.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace vokabo {
@@ -75,6 +76,28 @@ void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
     fields.resize(count);
 }
 
+// The first byte from p on that is a blank or a comma, or end. Eight bytes
+// are tested at a time: a word runs for several of them.
+const char* SkipToBlankOrComma(const char* p, const char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        // A high bit where a byte may be below 0x21 (0x00 included, which
+        // the bytewise steps below take as an ordinary byte) or equal to a
+        // comma; where none is, the eight bytes all belong to the field.
+        const std::uint64_t low = (x - Ones * 0x21) & ~x & Highs;
+        const std::uint64_t comma = ((x ^ (Ones * ',')) - Ones) & ~(x ^ (Ones * ',')) & Highs;
+        if ((low | comma) != 0)
+            break;
+        p += 8;
+    }
+    while (p < end && !IsBlank(*p) && *p != ',')
+        ++p;
+    return p;
+}
+
 bool HasTwoFields(std::string_view line) {
     // The steps of SplitCommaText up to the start of its second field.
     const char* p = line.data();
@@ -97,8 +120,7 @@ bool HasTwoFields(std::string_view line) {
             }
         }
     } else {
-        while (p < end && !IsBlank(*p) && *p != ',')
-            ++p;
+        p = SkipToBlankOrComma(p, end);
     }
     p = SkipBlanks(p, end);
     if (p < end && *p == ',')

@@ -1,6 +1,8 @@
 #include "text/Cp932.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -41,6 +43,71 @@ unsigned char FoldTrail(unsigned char lead, unsigned char trail) {
 std::size_t CharLength(std::string_view s, std::size_t i) {
     return IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
+
+// CP932 to UTF-16 by table, for the many short texts of a sort. The table is
+// filled from the one converter once, so it maps exactly as that converter
+// does; a text with a byte sequence the table does not hold goes through the
+// converter itself, whose rules for bad bytes the table does not repeat.
+class Utf16Table {
+public:
+    Utf16Table() : double_(0x10000, 0) {
+        for (unsigned b = 0; b < 0x100; ++b) {
+            if (IsLeadByte(static_cast<unsigned char>(b)))
+                continue;
+            const char one = static_cast<char>(b);
+            if (IsValidCp932(std::string_view(&one, 1))) {
+                const std::u16string u = Cp932ToUtf16(std::string_view(&one, 1));
+                if (u.size() == 1) {
+                    single_[b] = u[0];
+                    singleValid_[b] = true;
+                }
+            }
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                if (!IsValidCp932(std::string_view(two, 2)))
+                    continue;
+                const std::u16string u = Cp932ToUtf16(std::string_view(two, 2));
+                // No pair maps to U+0000, which marks a pair the table lacks.
+                if (u.size() == 1 && u[0] != 0)
+                    double_[(lead << 8) | trail] = u[0];
+            }
+        }
+    }
+
+    // Replaces out with text in UTF-16; false when the table cannot.
+    bool Convert(std::string_view text, std::u16string& out) const {
+        out.resize(text.size());
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (!IsLeadByte(c)) {
+                if (!singleValid_[c])
+                    return false;
+                out[n++] = single_[c];
+                ++i;
+                continue;
+            }
+            if (i + 1 == text.size())
+                return false;
+            const char16_t u = double_[(c << 8) | static_cast<unsigned char>(text[i + 1])];
+            if (u == 0)
+                return false;
+            out[n++] = u;
+            i += 2;
+        }
+        out.resize(n);
+        return true;
+    }
+
+private:
+    std::array<char16_t, 0x100> single_{};
+    std::array<bool, 0x100> singleValid_{};
+    std::vector<char16_t> double_;
+};
 
 class LocaleCollator {
 public:
@@ -86,7 +153,10 @@ public:
             out += FoldCase(text);
             return;
         }
-        const std::u16string u = Cp932ToUtf16(text);
+        static const Utf16Table table;
+        thread_local std::u16string u;
+        if (!table.Convert(text, u))
+            u = Cp932ToUtf16(text);
         const auto length = static_cast<int32_t>(u.size());
         const std::size_t start = out.size();
         // A key is seldom longer than four bytes a character; ICU says how
