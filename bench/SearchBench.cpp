@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
             if (fields.size() < 2 || fields[0].starts_with('#'))
                 continue;
             meanings += vokabo::Cp932ToUtf8(fields[1]) + "\n";
-            if (g_word.empty() && line >= kLines / 2 && fields[0].size() >= 10 && fields[0].size() <= 11 &&
-                fields[0].find(' ') == std::string::npos)
+            if (g_word.empty() && line >= kLines / 2 && fields[0].size() >= 10 &&
+                fields[0].size() <= 11 && fields[0].find(' ') == std::string::npos)
                 g_word = fields[0];
         }
         if (!vokabo::WriteFileAtomic(vokabo::Utf8ToCp932(dir + "/meanings.txt"), meanings)) {

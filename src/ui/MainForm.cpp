@@ -42,6 +42,7 @@ TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Laun
     BuildControls();
     Wire();
     WireStudy();
+    WireSearch();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -6,6 +6,7 @@
 
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
+#include "search/DictionarySearch.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
 #include "study/StudyView.h"
@@ -19,6 +20,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -34,6 +36,7 @@ namespace vokabo {
 class Clock;
 class Launcher;
 class Prompt;
+class SearchModel;
 class StudyHistory;
 class TForm_Finish;
 class TForm_Wrong;
@@ -70,6 +73,7 @@ public:
     const Dictionary& DictionaryData() const { return dictionary_; }
     const StudyRun& Run() const { return run_; }
     const DictionarySelector& Selector() const { return selector_; }
+    const DictionarySearch& Search() const { return search_; }
 
 public slots:
     void ComboBox_AnserTypeChange();
@@ -87,6 +91,11 @@ public slots:
     void RadioButton_English4TakuClick();
     void Timer_WaitTimer();
     void Timer_WaitNextWaveStudyTimer();
+
+    // The search mode (MainFormSearch.cpp).
+    void SearchDictionary();
+    void ListView_SearchColumnClick(int column);
+    void ListView_SearchChange(const QItemSelection& selected, const QItemSelection& deselected);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,6 +121,11 @@ private:
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();
+    // The result list's model and columns, its handlers, and the
+    // pronunciation of the selected row.
+    void SetUpSearchList();
+    void WireSearch();
+    void PlaySearchSelection();
 
     // What a run shows, through StudyView.
     void ApplyControls(const RunControls& controls) override;
@@ -149,7 +163,9 @@ private:
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
 
-    std::array<std::int32_t, 10> SearchSortOrder{};
+    // The search results and SearchSortOrder.
+    DictionarySearch search_{dictionary_};
+    SearchModel* searchModel_ = nullptr;
 
     // Controls, named as their objectName.
     QFrame* ToolBarPanel = nullptr;

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 
@@ -235,15 +234,7 @@ void TMainForm::BuildSearchPanel(QWidget* client) {
     ListView_Search->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView_Search->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView_Search->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* model = new QStandardItemModel(0, 3, ListView_Search);
-    model->setHorizontalHeaderLabels(
-        {QStringLiteral("単語"), QStringLiteral("意味"), QStringLiteral("音声ファイル名")});
-    ListView_Search->setModel(model);
-    ListView_Search->header()->setStretchLastSection(false);
-    ListView_Search->header()->setSectionsMovable(false);
-    ListView_Search->setColumnWidth(0, 150);
-    ListView_Search->setColumnWidth(1, 600);
-    ListView_Search->setColumnWidth(2, 200);
+    SetUpSearchList();
     label6->setBuddy(ListView_Search);
     Panel_Search->hide();
     Panel_Search->setEnabled(false);

@@ -131,7 +131,7 @@ bool DictionarySearch::KeyLess(const SortItem& a, const SortItem& b) const {
            std::string_view(keys_.data() + b.offset, b.length);
 }
 
-void DictionarySearch::ListView_SearchColumnClick(int column) {
+void DictionarySearch::ListView_SearchColumnClick(int column, std::size_t* follow) {
     if (column < 0 || column >= SearchColumnCount)
         return;
     std::int32_t& order = SearchSortOrder[static_cast<std::size_t>(column)];
@@ -146,7 +146,12 @@ void DictionarySearch::ListView_SearchColumnClick(int column) {
                   [this](const SortItem& a, const SortItem& b) { return KeyLess(b, a); });
     // The rows take the keys' order; the keys then name their new places.
     std::vector<LineList::Span> sorted(rows_.size());
+    bool followed = false;
     for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (follow && !followed && items_[i].row == *follow) {
+            *follow = i;
+            followed = true;
+        }
         sorted[i] = rows_[items_[i].row];
         items_[i].row = static_cast<std::uint32_t>(i);
     }

@@ -55,8 +55,9 @@ public:
     // A click on a column's header: its direction turns (ascending at first,
     // then each click the other way; each column keeps its own) and the rows
     // are sorted by that column, letter case ignored, in the locale's order.
-    // A column outside the three does nothing.
-    void ListView_SearchColumnClick(int column);
+    // A column outside the three does nothing. When follow names a row, it
+    // is set to where that row's entry stands after the sort.
+    void ListView_SearchColumnClick(int column, std::size_t* follow = nullptr);
     // The order of that sort: <0 puts row1 first.
     int ListView_SearchCompare(std::size_t row1, std::size_t row2, int column) const;
 
