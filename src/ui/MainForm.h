@@ -29,7 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QShortcut;
-class QTreeView;
+class QTableView;
 
 namespace vokabo {
 
@@ -208,7 +208,7 @@ private:
     QRadioButton* RadioButton_SearchAll = nullptr;
     QRadioButton* RadioButton_SearchWord = nullptr;
     QRadioButton* RadioButton_SearchMean = nullptr;
-    QTreeView* ListView_Search = nullptr;
+    QTableView* ListView_Search = nullptr;
 
     QPushButton* BitBtn_Start = nullptr;
     QPushButton* BitBtn_Enter = nullptr;

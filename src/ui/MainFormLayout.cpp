@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 namespace vokabo {
 namespace {
@@ -227,13 +227,7 @@ void TMainForm::BuildSearchPanel(QWidget* client) {
     MakeLabel(Panel_Search, "Label9",
               QStringLiteral("※下記リストのカラム部分をクリックするとソートできます。"),
               {112, 98, 440, 16});
-    ListView_Search = Make<QTreeView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
-    ListView_Search->setRootIsDecorated(false);
-    ListView_Search->setItemsExpandable(false);
-    ListView_Search->setUniformRowHeights(true);
-    ListView_Search->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView_Search->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView_Search->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView_Search = Make<QTableView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
     SetUpSearchList();
     label6->setBuddy(ListView_Search);
     Panel_Search->hide();

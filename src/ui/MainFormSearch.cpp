@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeView>
+#include <QTableView>
 
 namespace vokabo {
 namespace {
@@ -34,9 +34,26 @@ public:
 } // namespace
 
 void TMainForm::SetUpSearchList() {
+    // A table view rather than a tree view: a tree view keeps an item of its
+    // own for every row, which for a million rows costs more time and memory
+    // than the rows themselves. Without grid and row numbers it looks as a
+    // list in report style does.
+    ListView_Search->setShowGrid(false);
+    ListView_Search->setWordWrap(false);
+    ListView_Search->setCornerButtonEnabled(false);
+    ListView_Search->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView_Search->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView_Search->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView_Search->setTabKeyNavigation(false);
+    QHeaderView* rows = ListView_Search->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(ListView_Search->fontMetrics().height() + 4);
     searchModel_ = new SearchModel(search_, this);
     ListView_Search->setModel(searchModel_);
-    QHeaderView* header = ListView_Search->header();
+    QHeaderView* header = ListView_Search->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
@@ -54,7 +71,7 @@ void TMainForm::SetUpSearchList() {
 }
 
 void TMainForm::WireSearch() {
-    connect(ListView_Search->header(), &QHeaderView::sectionClicked, this,
+    connect(ListView_Search->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ListView_SearchColumnClick);
     connect(ListView_Search->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainForm::ListView_SearchChange);
@@ -80,7 +97,7 @@ void TMainForm::SearchDictionary() {
     searchModel_->Clear();
     search_.SearchDictionary(Utf16ToCp932(Edit_Search->text().toStdU16String()), fields);
     searchModel_->Refresh();
-    ListView_Search->header()->setSortIndicatorShown(false);
+    ListView_Search->horizontalHeader()->setSortIndicatorShown(false);
     if (search_.RowCount() == 0) {
         // Nothing is left to play.
         BitBtn_Pronunciation->setEnabled(false);
@@ -104,7 +121,7 @@ void TMainForm::ListView_SearchColumnClick(int column) {
     search_.ListView_SearchColumnClick(column, &follow);
     searchModel_->Refresh();
 
-    QHeaderView* header = ListView_Search->header();
+    QHeaderView* header = ListView_Search->horizontalHeader();
     header->setSortIndicator(column, search_.SearchSortOrder[static_cast<std::size_t>(column)] == 1
                                          ? Qt::AscendingOrder
                                          : Qt::DescendingOrder);

@@ -22,7 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
+#include <QTableView>
 #include <memory>
 
 using namespace vokabo;
@@ -89,7 +89,7 @@ class SearchTest : public QObject {
         return w;
     }
     QLineEdit* Text() { return Find<QLineEdit>("Edit_Search"); }
-    QTreeView* List() { return Find<QTreeView>("ListView_Search"); }
+    QTableView* List() { return Find<QTableView>("ListView_Search"); }
     QPushButton* Pronunciation() { return Find<QPushButton>("BitBtn_Pronunciation"); }
 
     // The cells of one column, as the list shows them.
@@ -115,7 +115,7 @@ class SearchTest : public QObject {
         QApplication::sendEvent(QApplication::focusWidget(), &event);
     }
     void ClickHeader(int column) {
-        QHeaderView* header = List()->header();
+        QHeaderView* header = List()->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + 20, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
@@ -193,16 +193,16 @@ private slots:
         const QStringList all = {"apple", "pineapple", "Banana", "cherry"};
         QCOMPARE(Column(0), all);
         QCOMPARE(Selected(), 0);
-        QVERIFY(!List()->header()->isSortIndicatorShown());
+        QVERIFY(!List()->horizontalHeader()->isSortIndicatorShown());
 
         ClickHeader(0);
         QCOMPARE(Column(0), QStringList({"apple", "Banana", "cherry", "pineapple"}));
-        QVERIFY(List()->header()->isSortIndicatorShown());
-        QCOMPARE(List()->header()->sortIndicatorSection(), 0);
-        QCOMPARE(List()->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QVERIFY(List()->horizontalHeader()->isSortIndicatorShown());
+        QCOMPARE(List()->horizontalHeader()->sortIndicatorSection(), 0);
+        QCOMPARE(List()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         ClickHeader(0);
         QCOMPARE(Column(0), QStringList({"pineapple", "cherry", "Banana", "apple"}));
-        QCOMPARE(List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(List()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         // The selected entry stays selected where the sort has put it.
         QCOMPARE(Selected(), 3);
         QCOMPARE(List()->model()->index(Selected(), 0).data().toString(), QStringLiteral("apple"));
@@ -217,7 +217,7 @@ private slots:
         Key(Qt::Key_Return);
         QCOMPARE(Column(0), all);
         QCOMPARE(form_->Search().SearchSortOrder[0], 0);
-        QVERIFY(!List()->header()->isSortIndicatorShown());
+        QVERIFY(!List()->horizontalHeader()->isSortIndicatorShown());
         ClickHeader(0);
         QCOMPARE(Column(0), QStringList({"apple", "Banana", "cherry", "pineapple"}));
     }
