@@ -128,11 +128,12 @@ void TMainForm::ListView_SearchColumnClick(int column) {
     header->setSortIndicatorShown(true);
     if (search_.RowCount() == 0)
         return;
-    const QModelIndex index = searchModel_->index(static_cast<int>(follow), 0);
     if (selected)
         ListView_Search->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ListView_Search->scrollTo(index, QAbstractItemView::PositionAtCenter);
+            searchModel_->index(static_cast<int>(follow), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The sorted list is shown from its top, whose rows the click has chosen.
+    ListView_Search->scrollToTop();
 }
 
 void TMainForm::ListView_SearchChange(const QItemSelection& selected,
