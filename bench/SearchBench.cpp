@@ -2,6 +2,7 @@
 // the GNU tool that does the nearest thing to the same file in the same run:
 //  - SearchFewLines: a word that stands in a few lines, words and meanings
 //    searched; GrepFewLines: `grep -F -c` of the same text over the file;
+//    SearchVersusGrep: the two in turns, the best of 20 each, and their ratio;
 //  - SearchAll: the empty text, every line a row;
 //  - SortByMeaning: the first click on "意味" after a search (the collation
 //    keys made, then sorted); SortByMeaningAgain: the next click (the other
@@ -19,7 +20,9 @@
 #include "search/DictionarySearch.h"
 #include "settings/IniFileUnit.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -81,6 +84,35 @@ void BM_GrepFewLines(benchmark::State& state) {
     RunCommand(state, "grep -F -c '" + g_word + "' '" + g_dir + "/bench.csv' >/dev/null");
 }
 
+// The search and grep taken in turns, the best of each kept: the machines
+// are shared, and the best time is the one least disturbed by others.
+void BM_SearchVersusGrep(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    const std::string grep = "grep -F -c '" + g_word + "' '" + g_dir + "/bench.csv' >/dev/null";
+    using Clock = std::chrono::steady_clock;
+    double bestSearch = 1e9;
+    double bestGrep = 1e9;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 20; ++turn) {
+            auto t0 = Clock::now();
+            l.search.SearchDictionary(g_word, vokabo::SearchFields::WordAndMeaning);
+            auto t1 = Clock::now();
+            if (std::system(grep.c_str()) != 0) {
+                state.SkipWithError("grep failed");
+                return;
+            }
+            auto t2 = Clock::now();
+            bestSearch =
+                std::min(bestSearch, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            bestGrep =
+                std::min(bestGrep, std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+    }
+    state.counters["search_ms"] = bestSearch;
+    state.counters["grep_ms"] = bestGrep;
+    state.counters["ratio"] = bestSearch / bestGrep;
+}
+
 void BM_SearchAll(benchmark::State& state) {
     Loaded& l = Dictionary();
     std::size_t rows = 0;
@@ -117,6 +149,7 @@ void BM_GnuSortMeanings(benchmark::State& state) {
 
 BENCHMARK(BM_SearchFewLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepFewLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchVersusGrep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SearchAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByMeaning)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortByMeaningAgain)->Unit(benchmark::kMillisecond);

@@ -21,8 +21,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -121,9 +121,8 @@ int main(int argc, char** argv) {
             timer.restart();
             QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at),
                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, at,
-                                header->viewport()->mapToGlobal(at), Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(header->viewport(), &press);
             QCoreApplication::sendEvent(header->viewport(), &release);
         };

@@ -1,5 +1,6 @@
 #include "dictionary/CommaText.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -81,16 +82,23 @@ void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
 const char* SkipToBlankOrComma(const char* p, const char* end) {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
     constexpr std::uint64_t Highs = 0x8080808080808080ull;
-    while (end - p >= 8) {
+    while (std::endian::native == std::endian::little && end - p >= 8) {
         std::uint64_t x;
         std::memcpy(&x, p, 8);
-        // A high bit where a byte may be below 0x21 (0x00 included, which
-        // the bytewise steps below take as an ordinary byte) or equal to a
-        // comma; where none is, the eight bytes all belong to the field.
-        const std::uint64_t low = (x - Ones * 0x21) & ~x & Highs;
-        const std::uint64_t comma = ((x ^ (Ones * ',')) - Ones) & ~(x ^ (Ones * ',')) & Highs;
-        if ((low | comma) != 0)
+        // A high bit in each byte below 0x21 or equal to a comma, and maybe
+        // in bytes after such a one (a borrow runs on), never before it: so
+        // the lowest marks the first such byte, in the little-endian order
+        // of the load.
+        const std::uint64_t commas = x ^ (Ones * ',');
+        const std::uint64_t marks =
+            ((x - Ones * 0x21) & ~x & Highs) | ((commas - Ones) & ~commas & Highs);
+        if (marks != 0) {
+            p += __builtin_ctzll(marks) / 8;
+            // NUL is below 0x21 but no blank: the bytewise steps take it on.
+            if (*p != '\0')
+                return p;
             break;
+        }
         p += 8;
     }
     while (p < end && !IsBlank(*p) && *p != ',')

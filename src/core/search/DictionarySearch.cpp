@@ -51,20 +51,34 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
     // A quote in the field stands doubled in the line: such a text is looked
     // for in the fields of every line.
     const bool prefilter = !all && text.find('"') == std::string_view::npos;
+    // The finder looks a window ahead at a time, so that the lines it has
+    // read are still in the cache when they are checked one by one.
+    constexpr std::size_t Window = 64 * 1024;
     const char* const base = text_->data();
     const std::size_t size = text_->size();
-    auto find = [&](std::size_t from) -> std::size_t {
-        const void* at = ::memmem(base + from, size - from, text.data(), text.size());
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : size;
-    };
-    // The first occurrence at or after hitFrom (size when there is none).
-    bool haveHit = false;
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    // hit: the first occurrence that starts in [hitFrom, limit), or None.
+    bool searched = false;
     std::size_t hitFrom = 0;
-    std::size_t hit = 0;
+    std::size_t limit = 0;
+    std::size_t hit = None;
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineList::Span& span = lines.SpanOf(i);
         const std::string_view line = lines[i];
+        if (!all && prefilter && line.size() >= text.size()) {
+            const std::size_t first = span.first;
+            const std::size_t lastStart = first + line.size() - text.size();
+            if (!searched || first < hitFrom || (hit == None && lastStart >= limit) ||
+                (hit != None && hit < first)) {
+                hitFrom = first;
+                limit = std::min(size, std::max(first + Window, lastStart + 1));
+                const std::size_t end = std::min(size, limit + text.size() - 1);
+                const void* at = ::memmem(base + first, end - first, text.data(), text.size());
+                hit = at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : None;
+                searched = true;
+            }
+        }
         if (!HasTwoFields(line)) {
             // Shows error 4 of this line.
             dictionary_.SplitDictionaryLine(static_cast<int>(i));
@@ -72,14 +86,8 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
         }
         if (!all) {
             if (prefilter) {
-                // Lines normally lie in the buffer in order, so one pass of
-                // the finder serves them all.
-                if (!haveHit || span.first < hitFrom || hit < span.first) {
-                    hit = find(span.first);
-                    hitFrom = span.first;
-                    haveHit = true;
-                }
-                if (hit + text.size() > span.first + span.second)
+                if (line.size() < text.size() || hit == None ||
+                    hit > span.first + line.size() - text.size())
                     continue;
             }
             SplitCommaText(line, fields_);

@@ -46,13 +46,14 @@ TEST(HasTwoFields, AgreesWithTheSplitOnChosenLines) {
 }
 
 TEST(HasTwoFields, AgreesWithTheSplitOnRandomLines) {
-    // Short lines of the bytes that steer the split, in every mix.
-    const std::string alphabet = std::string("a,\" \t\x83\x41", 7) + std::string(1, '\0');
+    // Lines of the bytes that steer the split, in every mix; long enough for
+    // the check's eight-byte steps.
+    const std::string alphabet = std::string("a,\" \t\x83\x41!\xFF", 9) + std::string(1, '\0');
     std::uint64_t state = 12345;
     for (int n = 0; n < 200000; ++n) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         std::uint64_t bits = state;
-        const std::size_t length = (bits >> 60) % 10;
+        const std::size_t length = (bits >> 58) % 26;
         std::string line;
         for (std::size_t k = 0; k < length; ++k) {
             bits = bits * 6364136223846793005ull + 1;

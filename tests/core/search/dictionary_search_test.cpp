@@ -216,6 +216,17 @@ TEST_F(SearchTest, ColumnsOutsideTheThreeDoNothing) {
     EXPECT_EQ(search_.SearchSortOrder, (std::array<std::int32_t, 10>{}));
 }
 
+TEST_F(SearchTest, ASortSaysWhereAFollowedRowWent) {
+    Load({"c,う", "a,あ", "b,い"});
+    Search("", SearchFields::WordAndMeaning);
+    std::size_t follow = 0; // "c"
+    search_.ListView_SearchColumnClick(0, &follow);
+    EXPECT_EQ(follow, 2u);
+    search_.ListView_SearchColumnClick(0, &follow);
+    EXPECT_EQ(follow, 0u);
+    EXPECT_EQ(search_.Cell(follow, 0), "c");
+}
+
 TEST_F(SearchTest, BlankWaveNameSortsBeforeLettersAndDigits) {
     Load({"a,あ,zoo.wav", "b,い", "c,う,1.wav", "d,え,Apple.wav"});
     Search("", SearchFields::WordAndMeaning);
