@@ -43,6 +43,7 @@ TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Laun
     Wire();
     WireStudy();
     WireSettings();
+    WireSearch();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -6,6 +6,7 @@
 
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
+#include "search/DictionarySearch.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
 #include "study/StudyView.h"
@@ -19,6 +20,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,13 +29,14 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QShortcut;
-class QTreeView;
+class QTableView;
 
 namespace vokabo {
 
 class Clock;
 class Launcher;
 class Prompt;
+class SearchModel;
 class StudyHistory;
 class TForm_Finish;
 class TForm_StudyHistory;
@@ -75,6 +78,7 @@ public:
     const Dictionary& DictionaryData() const { return dictionary_; }
     const StudyRun& Run() const { return run_; }
     const DictionarySelector& Selector() const { return selector_; }
+    const DictionarySearch& Search() const { return search_; }
 
 public slots:
     void ComboBox_AnserTypeChange();
@@ -101,6 +105,11 @@ public slots:
     // The settings dialog (MainFormSettings.cpp).
     void Menu_SetEnvClick();
 
+    // The search mode (MainFormSearch.cpp).
+    void SearchDictionary();
+    void ListView_SearchColumnClick(int column);
+    void ListView_SearchChange(const QItemSelection& selected, const QItemSelection& deselected);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +134,11 @@ private:
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();
+    // The result list's model and columns, its handlers, and the
+    // pronunciation of the selected row.
+    void SetUpSearchList();
+    void WireSearch();
+    void PlaySearchSelection();
 
     // The settings dialog's side (MainFormSettings.cpp): its command, and
     // what the window takes over from confirmed settings.
@@ -168,7 +182,9 @@ private:
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
 
-    std::array<std::int32_t, 10> SearchSortOrder{};
+    // The search results and SearchSortOrder.
+    DictionarySearch search_{dictionary_};
+    SearchModel* searchModel_ = nullptr;
 
     // Controls, named as their objectName.
     QFrame* ToolBarPanel = nullptr;
@@ -211,7 +227,7 @@ private:
     QRadioButton* RadioButton_SearchAll = nullptr;
     QRadioButton* RadioButton_SearchWord = nullptr;
     QRadioButton* RadioButton_SearchMean = nullptr;
-    QTreeView* ListView_Search = nullptr;
+    QTableView* ListView_Search = nullptr;
 
     QPushButton* BitBtn_Start = nullptr;
     QPushButton* BitBtn_Enter = nullptr;

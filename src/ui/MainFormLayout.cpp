@@ -20,9 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QStandardItemModel>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 namespace vokabo {
 namespace {
@@ -238,22 +237,8 @@ void TMainForm::BuildSearchPanel(QWidget* client) {
     MakeLabel(Panel_Search, "Label9",
               QStringLiteral("※下記リストのカラム部分をクリックするとソートできます。"),
               {112, 98, 440, 16});
-    ListView_Search = Make<QTreeView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
-    ListView_Search->setRootIsDecorated(false);
-    ListView_Search->setItemsExpandable(false);
-    ListView_Search->setUniformRowHeights(true);
-    ListView_Search->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView_Search->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView_Search->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* model = new QStandardItemModel(0, 3, ListView_Search);
-    model->setHorizontalHeaderLabels(
-        {QStringLiteral("単語"), QStringLiteral("意味"), QStringLiteral("音声ファイル名")});
-    ListView_Search->setModel(model);
-    ListView_Search->header()->setStretchLastSection(false);
-    ListView_Search->header()->setSectionsMovable(false);
-    ListView_Search->setColumnWidth(0, 150);
-    ListView_Search->setColumnWidth(1, 600);
-    ListView_Search->setColumnWidth(2, 200);
+    ListView_Search = Make<QTableView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
+    SetUpSearchList();
     label6->setBuddy(ListView_Search);
     Panel_Search->hide();
     Panel_Search->setEnabled(false);

@@ -63,6 +63,10 @@ void TMainForm::WireStudy() {
 
 void TMainForm::BitBtn_StartClick() {
     // The search mode searches the dictionary instead of starting a run.
+    if (ComboBox_AnserType->currentIndex() == atSearch) {
+        SearchDictionary();
+        return;
+    }
     run_.BitBtn_StartClick(ComboBox_AnserType->currentIndex());
 }
 

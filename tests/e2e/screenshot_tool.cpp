@@ -1,4 +1,5 @@
-// Renders the main window in the word-input, word-choice and search modes,
+// Renders the main window in the word-input, word-choice and search modes
+// (and the search's results sorted by meaning),
 // a problem being drilled in modes 1, 2, 3 and 6, the version dialog, the
 // wrong-answer dialog, the finish dialog, the history viewer and the seven
 // pages of the settings dialog into PNG files, under whatever Qt platform is
@@ -23,10 +24,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -145,6 +148,22 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         ok = Save(mainForm, outDir + "/" + shot.file) && ok;
     }
+
+    // The search mode with every entry listed and sorted by meaning, as the
+    // empty search and a click on the column "意味" leave it.
+    modes->setCurrentIndex(7);
+    emit modes->activated(7);
+    auto* searchText = mainForm.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+    auto* results = mainForm.findChild<QTableView*>(QStringLiteral("ListView_Search"));
+    if (!searchText || !results) {
+        std::fprintf(stderr, "screenshot_tool: no search field or result list\n");
+        return 1;
+    }
+    searchText->clear();
+    mainForm.findChild<QPushButton*>(QStringLiteral("BitBtn_Start"))->click();
+    emit results->horizontalHeader()->sectionClicked(1);
+    QCoreApplication::processEvents();
+    ok = Save(mainForm, outDir + "/main-mode7-search-sorted.png") && ok;
 
     // A problem on screen in the middle of a run, as the learner sees it.
     auto* start = mainForm.findChild<QPushButton*>(QStringLiteral("BitBtn_Start"));

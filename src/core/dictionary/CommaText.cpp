@@ -1,5 +1,7 @@
 #include "dictionary/CommaText.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vokabo {
@@ -73,6 +75,65 @@ void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
             p = SkipBlanks(p + 1, end);
     }
     fields.resize(count);
+}
+
+// The first byte from p on that is a blank or a comma, or end. Eight bytes
+// are tested at a time: a word runs for several of them.
+const char* SkipToBlankOrComma(const char* p, const char* end) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    while (std::endian::native == std::endian::little && end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        // A high bit in each byte below 0x21 or equal to a comma, and maybe
+        // in bytes after such a one (a borrow runs on), never before it: so
+        // the lowest marks the first such byte, in the little-endian order
+        // of the load.
+        const std::uint64_t commas = x ^ (Ones * ',');
+        const std::uint64_t marks =
+            ((x - Ones * 0x21) & ~x & Highs) | ((commas - Ones) & ~commas & Highs);
+        if (marks != 0) {
+            p += __builtin_ctzll(marks) / 8;
+            // NUL is below 0x21 but no blank: the bytewise steps take it on.
+            if (*p != '\0')
+                return p;
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && !IsBlank(*p) && *p != ',')
+        ++p;
+    return p;
+}
+
+bool HasTwoFields(std::string_view line) {
+    // The steps of SplitCommaText up to the start of its second field.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    p = SkipBlanks(p, end);
+    if (p == end)
+        return false;
+    if (*p == '"') {
+        ++p;
+        for (;;) {
+            const auto* quote =
+                static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            if (quote == nullptr)
+                return false;
+            if (quote + 1 < end && quote[1] == '"') {
+                p = quote + 2;
+            } else {
+                p = quote + 1;
+                break;
+            }
+        }
+    } else {
+        p = SkipToBlankOrComma(p, end);
+    }
+    p = SkipBlanks(p, end);
+    if (p < end && *p == ',')
+        p = SkipBlanks(p + 1, end);
+    return p < end;
 }
 
 std::vector<std::string> SplitCommaText(std::string_view line) {

@@ -12,5 +12,9 @@ namespace vokabo {
 void SplitCommaText(std::string_view line, std::vector<std::string>& fields);
 std::vector<std::string> SplitCommaText(std::string_view line);
 std::string JoinCommaText(const std::vector<std::string>& fields);
+// Whether SplitCommaText would give line at least two fields, found without
+// cutting any field out: a search over every line of a large dictionary asks
+// this of each.
+bool HasTwoFields(std::string_view line);
 
 } // namespace vokabo

@@ -2,13 +2,20 @@
 
 namespace vokabo {
 
+std::string& LineList::Own() {
+    if (text_.use_count() > 1)
+        text_ = std::make_shared<std::string>(*text_);
+    return *text_;
+}
+
 void LineList::push_back(std::string_view line) {
-    spans_.emplace_back(text_.size(), std::uint64_t{line.size()});
-    text_.append(line);
+    std::string& text = Own();
+    spans_.emplace_back(text.size(), std::uint64_t{line.size()});
+    text.append(line);
 }
 
 void LineList::Assign(std::string buffer, std::vector<Span> spans) {
-    text_ = std::move(buffer);
+    text_ = std::make_shared<std::string>(std::move(buffer));
     spans_ = std::move(spans);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,10 +22,10 @@ public:
     bool empty() const { return spans_.empty(); }
     std::string_view operator[](std::size_t i) const {
         const Span& s = spans_[i];
-        return std::string_view(text_.data() + s.first, s.second);
+        return std::string_view(text_->data() + s.first, s.second);
     }
     void clear() {
-        text_.clear();
+        text_ = std::make_shared<std::string>();
         spans_.clear();
     }
     void push_back(std::string_view line);
@@ -41,13 +42,22 @@ public:
     }
     void reserve(std::size_t lines, std::size_t bytes) {
         spans_.reserve(lines);
-        text_.reserve(bytes);
+        Own().reserve(bytes);
     }
 
+    // The buffer the spans point into, and the span of line i. A holder of
+    // the buffer keeps its lines readable after this list has moved on to
+    // other text (the search results outlive a change of dictionary).
+    std::shared_ptr<const std::string> Buffer() const { return text_; }
+    const Span& SpanOf(std::size_t i) const { return spans_[i]; }
+
 private:
-    // The same type that Assign takes, so that a cut file's table is moved in
-    // rather than copied.
-    std::string text_;
+    // The buffer, unshared before it is written to: a copy of the list or a
+    // holder of Buffer() never sees it change.
+    std::string& Own();
+
+    // Moved in by Assign, so that a cut file is not copied.
+    std::shared_ptr<std::string> text_ = std::make_shared<std::string>();
     std::vector<Span> spans_;
 };
 

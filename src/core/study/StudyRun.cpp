@@ -436,6 +436,12 @@ void StudyRun::ResetAnserInput() {
     }
 }
 
+std::optional<std::string> StudyRun::PronunciationPath() {
+    if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
+        return std::nullopt;
+    return WavePath(dictionary_.Fields());
+}
+
 // --- Helpers --------------------------------------------------------------
 
 void StudyRun::SetPause(std::optional<std::int32_t> intervalMs) {

@@ -57,6 +57,9 @@ public:
     void StopTimerWait();
     void UpdateProgress();
     void ResetAnserInput();
+    // The word's sound of the problem now shown (BitBtn_Pronunciation), or
+    // nothing when its line names none or cannot be split.
+    std::optional<std::string> PronunciationPath();
     // Moves the block number on after a finished run.
     void NextBlock();
 

@@ -59,4 +59,11 @@ int CompareLocaleIgnoreCase(std::string_view a, std::string_view b);
 // text instead of converting both texts at every comparison.
 std::string LocaleSortKeyIgnoreCase(std::string_view cp932);
 
+// Appends the collation key of a text to out: two keys compared as unsigned
+// bytes (a key that is the start of another first) are in the order that
+// CompareLocaleIgnoreCase gives their texts, equal exactly when it gives 0.
+// A long list is sorted far faster by its keys, made once a text, than by
+// comparing the texts again and again.
+void AppendLocaleSortKey(std::string_view cp932, std::string& out);
+
 } // namespace vokabo

@@ -1,6 +1,8 @@
 #include "text/Cp932.h"
 
+#include <array>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -42,6 +44,71 @@ std::size_t CharLength(std::string_view s, std::size_t i) {
     return IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
+// CP932 to UTF-16 by table, for the many short texts of a sort. The table is
+// filled from the one converter once, so it maps exactly as that converter
+// does; a text with a byte sequence the table does not hold goes through the
+// converter itself, whose rules for bad bytes the table does not repeat.
+class Utf16Table {
+public:
+    Utf16Table() : double_(0x10000, 0) {
+        for (unsigned b = 0; b < 0x100; ++b) {
+            if (IsLeadByte(static_cast<unsigned char>(b)))
+                continue;
+            const char one = static_cast<char>(b);
+            if (IsValidCp932(std::string_view(&one, 1))) {
+                const std::u16string u = Cp932ToUtf16(std::string_view(&one, 1));
+                if (u.size() == 1) {
+                    single_[b] = u[0];
+                    singleValid_[b] = true;
+                }
+            }
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                if (!IsValidCp932(std::string_view(two, 2)))
+                    continue;
+                const std::u16string u = Cp932ToUtf16(std::string_view(two, 2));
+                // No pair maps to U+0000, which marks a pair the table lacks.
+                if (u.size() == 1 && u[0] != 0)
+                    double_[(lead << 8) | trail] = u[0];
+            }
+        }
+    }
+
+    // Replaces out with text in UTF-16; false when the table cannot.
+    bool Convert(std::string_view text, std::u16string& out) const {
+        out.resize(text.size());
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (!IsLeadByte(c)) {
+                if (!singleValid_[c])
+                    return false;
+                out[n++] = single_[c];
+                ++i;
+                continue;
+            }
+            if (i + 1 == text.size())
+                return false;
+            const char16_t u = double_[(c << 8) | static_cast<unsigned char>(text[i + 1])];
+            if (u == 0)
+                return false;
+            out[n++] = u;
+            i += 2;
+        }
+        out.resize(n);
+        return true;
+    }
+
+private:
+    std::array<char16_t, 0x100> single_{};
+    std::array<bool, 0x100> singleValid_{};
+    std::vector<char16_t> double_;
+};
+
 class LocaleCollator {
 public:
     LocaleCollator() {
@@ -81,22 +148,37 @@ public:
         return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
     }
 
-    std::string SortKey(std::string_view a) const {
-        if (!collator_)
-            return FoldCase(a);
-        std::u16string ua = Cp932ToUtf16(a);
-        std::string key(ua.size() * 4 + 16, '\0');
+    void AppendKey(std::string_view text, std::string& out) const {
+        if (!collator_) {
+            out += FoldCase(text);
+            return;
+        }
+        static const Utf16Table table;
+        thread_local std::u16string u;
+        if (!table.Convert(text, u))
+            u = Cp932ToUtf16(text);
+        const auto length = static_cast<int32_t>(u.size());
+        const std::size_t start = out.size();
+        // A key is seldom longer than four bytes a character; ICU says how
+        // long it is when the room is too small.
+        std::size_t room = u.size() * 4 + 16;
         for (;;) {
-            const int32_t need = collator_->getSortKey(ua.data(), static_cast<int32_t>(ua.size()),
-                                                       reinterpret_cast<uint8_t*>(key.data()),
-                                                       static_cast<int32_t>(key.size()));
-            if (need <= 0)
-                return FoldCase(a);
-            if (static_cast<std::size_t>(need) <= key.size()) {
-                key.resize(static_cast<std::size_t>(need));
-                return key;
+            out.resize(start + room);
+            const int32_t need =
+                collator_->getSortKey(u.data(), length, reinterpret_cast<uint8_t*>(&out[start]),
+                                      static_cast<int32_t>(room));
+            if (need <= 0) {
+                // No key: order by the bytes, as Compare does on a failure.
+                out.resize(start);
+                out.append(text);
+                return;
             }
-            key.resize(static_cast<std::size_t>(need));
+            if (static_cast<std::size_t>(need) <= room) {
+                // Without the closing NUL, so that a key is its bytes alone.
+                out.resize(start + static_cast<std::size_t>(need) - 1);
+                return;
+            }
+            room = static_cast<std::size_t>(need);
         }
     }
 
@@ -141,22 +223,24 @@ std::size_t FindOnBoundary(std::string_view hay, std::string_view needle) {
     return std::string_view::npos;
 }
 
-namespace {
-
-const LocaleCollator& Collator() {
+static const LocaleCollator& TheCollator() {
     // Making a collator loads locale data: do it once.
     static const LocaleCollator collator;
     return collator;
 }
 
-} // namespace
-
 int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
-    return Collator().Compare(a, b);
+    return TheCollator().Compare(a, b);
+}
+
+void AppendLocaleSortKey(std::string_view cp932, std::string& out) {
+    TheCollator().AppendKey(cp932, out);
 }
 
 std::string LocaleSortKeyIgnoreCase(std::string_view cp932) {
-    return Collator().SortKey(cp932);
+    std::string key;
+    TheCollator().AppendKey(cp932, key);
+    return key;
 }
 
 } // namespace vokabo

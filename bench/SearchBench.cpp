@@ -1,0 +1,199 @@
+// Times the dictionary search on one generated million-line file, each beside
+// the GNU tool that does the nearest thing to the same file in the same run:
+//  - SearchFewLines: a word that stands in a few lines, words and meanings
+//    searched; GrepFewLines: `grep -F -c` of the same text over the file;
+//    SearchVersusGrep: the two in turns, the best of 20 each, and their ratio;
+//  - SearchAll: the empty text, every line a row;
+//  - SortByMeaning: the first click on "意味" after a search (the collation
+//    keys made, then sorted); SortByMeaningAgain: the next click (the other
+//    way, keys kept); GnuSortMeanings: `sort -f` of the meanings alone (in
+//    UTF-8, one a line) in the process's locale.
+// The GNU tools run as whole processes (their start is in their figures);
+// the search runs in this process on a dictionary already loaded.
+#include "BenchMain.h"
+#include "DictionaryGenerator.h"
+#include "dictionary/CommaText.h"
+#include "dictionary/Dictionary.h"
+#include "dictionary/DictionaryFile.h"
+#include "io/Files.h"
+#include "ports/Prompt.h"
+#include "search/DictionarySearch.h"
+#include "settings/IniFileUnit.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kLines = 1'000'000;
+
+std::string g_dir;
+std::string g_path; // CP932 path of the generated dictionary
+std::string g_meanings;
+std::string g_word; // the text searched for
+std::size_t g_bytes = 0;
+
+class NoPrompt : public vokabo::Prompt {
+public:
+    void Show(vokabo::MessageKind, const std::string&) override {}
+};
+
+struct Loaded {
+    NoPrompt prompt;
+    vokabo::TIniFileUnit settings{vokabo::Utf8ToCp932(
+        (std::filesystem::temp_directory_path() / "vokabo-bench-nosettings" / "vokabo").string())};
+    vokabo::Dictionary dictionary{settings, prompt};
+    vokabo::DictionarySearch search{dictionary};
+};
+
+Loaded& Dictionary() {
+    static std::unique_ptr<Loaded> loaded = [] {
+        auto l = std::make_unique<Loaded>();
+        vokabo::ReadDictionaryFile(g_path, l->dictionary.Lines());
+        l->dictionary.DeleteCommentLines();
+        return l;
+    }();
+    return *loaded;
+}
+
+void RunCommand(benchmark::State& state, const std::string& command) {
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            break;
+        }
+}
+
+void BM_SearchFewLines(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = l.search.SearchDictionary(g_word, vokabo::SearchFields::WordAndMeaning);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
+}
+
+void BM_GrepFewLines(benchmark::State& state) {
+    // grep counts the lines; -c keeps its output out of the figure.
+    RunCommand(state, "grep -F -c '" + g_word + "' '" + g_dir + "/bench.csv' >/dev/null");
+}
+
+// The search and grep taken in turns, the best of each kept: the machines
+// are shared, and the best time is the one least disturbed by others.
+void BM_SearchVersusGrep(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    const std::string grep = "grep -F -c '" + g_word + "' '" + g_dir + "/bench.csv' >/dev/null";
+    using Clock = std::chrono::steady_clock;
+    double bestSearch = 1e9;
+    double bestGrep = 1e9;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 20; ++turn) {
+            auto t0 = Clock::now();
+            l.search.SearchDictionary(g_word, vokabo::SearchFields::WordAndMeaning);
+            auto t1 = Clock::now();
+            if (std::system(grep.c_str()) != 0) {
+                state.SkipWithError("grep failed");
+                return;
+            }
+            auto t2 = Clock::now();
+            bestSearch =
+                std::min(bestSearch, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            bestGrep =
+                std::min(bestGrep, std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+    }
+    state.counters["search_ms"] = bestSearch;
+    state.counters["grep_ms"] = bestGrep;
+    state.counters["ratio"] = bestSearch / bestGrep;
+}
+
+void BM_SearchAll(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = l.search.SearchDictionary("", vokabo::SearchFields::WordAndMeaning);
+    state.counters["rows"] = static_cast<double>(rows);
+    // What the rows add to the loaded dictionary, against the file's size.
+    state.counters["row_bytes"] = static_cast<double>(rows * sizeof(vokabo::LineList::Span));
+    state.counters["file_bytes"] = static_cast<double>(g_bytes);
+}
+
+void BM_SortByMeaning(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    for (auto _ : state) {
+        state.PauseTiming();
+        l.search.SearchDictionary("", vokabo::SearchFields::WordAndMeaning);
+        state.ResumeTiming();
+        l.search.ListView_SearchColumnClick(1);
+    }
+    state.counters["rows"] = static_cast<double>(l.search.RowCount());
+}
+
+void BM_SortByMeaningAgain(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    l.search.SearchDictionary("", vokabo::SearchFields::WordAndMeaning);
+    l.search.ListView_SearchColumnClick(1);
+    for (auto _ : state)
+        l.search.ListView_SearchColumnClick(1);
+}
+
+void BM_GnuSortMeanings(benchmark::State& state) {
+    RunCommand(state, "sort -f '" + g_dir + "/meanings.txt' >/dev/null");
+}
+
+BENCHMARK(BM_SearchFewLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrepFewLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchVersusGrep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SearchAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByMeaning)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortByMeaningAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GnuSortMeanings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return vokabo::bench::RunWithFolder(argc, argv, [](const std::string& dir) {
+        std::string text = vokabo::bench::DictionaryGenerator().Generate(kLines);
+        g_bytes = text.size();
+        g_dir = dir;
+        g_path = vokabo::Utf8ToCp932(dir + "/bench.csv");
+        if (!vokabo::WriteFileAtomic(g_path, text)) {
+            std::cerr << "cannot write " << dir << "/bench.csv\n";
+            return false;
+        }
+        // The meanings for sort, and the word of a line in the middle that
+        // stands in few others.
+        std::string meanings;
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t line = 0; start < text.size(); ++line) {
+            std::size_t end = text.find("\r\n", start);
+            vokabo::SplitCommaText(std::string_view(text).substr(start, end - start), fields);
+            start = end + 2;
+            if (fields.size() < 2 || fields[0].starts_with('#'))
+                continue;
+            meanings += vokabo::Cp932ToUtf8(fields[1]) + "\n";
+            if (g_word.empty() && line >= kLines / 2 && fields[0].size() >= 10 &&
+                fields[0].size() <= 11 && fields[0].find(' ') == std::string::npos)
+                g_word = fields[0];
+        }
+        if (!vokabo::WriteFileAtomic(vokabo::Utf8ToCp932(dir + "/meanings.txt"), meanings)) {
+            std::cerr << "cannot write " << dir << "/meanings.txt\n";
+            return false;
+        }
+        benchmark::AddCustomContext("dictionary", std::to_string(kLines) + " lines, " +
+                                                      std::to_string(g_bytes) + " bytes");
+        benchmark::AddCustomContext("searched", g_word);
+        const char* locale = std::getenv("LC_ALL");
+        if (locale == nullptr || *locale == '\0')
+            locale = std::getenv("LANG");
+        benchmark::AddCustomContext("locale", locale ? locale : "(none)");
+        return true;
+    });
+}

@@ -1,0 +1,149 @@
+// The search mode on a big dictionary, as a learner meets it: the program
+// started for the folder given (its settings select the search mode), then,
+// once the window has painted, Enter in the empty search field, timed from
+// the key press to the painted list, and then a click on "意味", timed to the
+// painted sorted list. Prints the times, the rows and the resident memory
+// the search added, against the dictionary file's size.
+//
+// Usage: search_paint_bench PROGRAM_FOLDER
+// Exit codes: 0 measured, 1 no paint within the time limit, 2 bad usage.
+#include "search/DictionarySearch.h"
+#include "text/Cp932.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
+#include "ui/MessagePrompt.h"
+#include "ui/Program.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Resident memory of this process in bytes.
+long long ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long long kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// Calls then() once, after the first paint of watched (or of a widget in it)
+// that follows arm().
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* watched) : watched_(watched) {}
+    void Arm(std::function<void()> then) { then_ = std::move(then); }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (then_ && event->type() == QEvent::Paint && object->isWidgetType() &&
+            (object == watched_ || watched_->isAncestorOf(static_cast<QWidget*>(object)))) {
+            auto then = std::move(then_);
+            then_ = nullptr;
+            // After this paint has been delivered, not inside it.
+            QTimer::singleShot(0, then);
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    QWidget* watched_;
+    std::function<void()> then_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vokabo;
+    VokaboApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: search_paint_bench PROGRAM_FOLDER\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+
+    MessagePrompt prompt;
+    int code = 0;
+    try {
+        app.Prepare(&prompt);
+        Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
+        TMainForm& form = program.mainForm;
+        form.FormCreate();
+        program.MakeDialogs();
+
+        auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
+        auto* list = form.findChild<QTableView*>(QStringLiteral("ListView_Search"));
+        if (!edit || !list || !edit->isVisibleTo(&form)) {
+            std::fprintf(stderr, "search_paint_bench: the settings must select the search mode\n");
+            return 2;
+        }
+        PaintWatch windowPaint(&form);
+        PaintWatch listPaint(list);
+        app.installEventFilter(&windowPaint);
+        app.installEventFilter(&listPaint);
+        QElapsedTimer timer;
+        long long before = 0;
+        long long listed = 0;
+
+        auto sortByMeaning = [&] {
+            const double searchMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            listed = ResidentBytes();
+            QHeaderView* header = list->horizontalHeader();
+            const QPoint at(header->sectionViewportPosition(1) + 20, header->height() / 2);
+            listPaint.Arm([&, searchMs] {
+                const double sortMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                std::printf("rows: %zu\n", form.Search().RowCount());
+                std::printf("Enter to painted list: %.1f ms\n", searchMs);
+                std::printf("resident memory added by the listed rows: %.1f MB\n",
+                            static_cast<double>(listed - before) / 1e6);
+                std::printf("click on the meaning column to painted sorted list: %.1f ms\n",
+                            sortMs);
+                QCoreApplication::exit(0);
+            });
+            timer.restart();
+            QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(header->viewport(), &press);
+            QCoreApplication::sendEvent(header->viewport(), &release);
+        };
+
+        windowPaint.Arm([&] {
+            edit->setFocus();
+            before = ResidentBytes();
+            listPaint.Arm(sortByMeaning);
+            timer.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &press);
+        });
+        QTimer::singleShot(120'000, [] {
+            std::fprintf(stderr, "search_paint_bench: no paint within 120 s\n");
+            QCoreApplication::exit(1);
+        });
+        form.show();
+        code = app.exec();
+    } catch (...) {
+        ShowUnhandledError(nullptr, std::current_exception());
+        code = 1;
+    }
+    return code;
+}

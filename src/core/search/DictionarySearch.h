@@ -1,0 +1,101 @@
+// The dictionary search of the search mode: the result rows of
+// ListView_Search, how they are found, and their sort by any column.
+//
+// A row is the span of its dictionary line in the dictionary's text, which
+// the search holds on to; its three cells are cut from the line when they are
+// shown. So a million rows cost 16 bytes each, and the rows stay as they were
+// when another dictionary is loaded.
+#pragma once
+
+#include "dictionary/LineList.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vokabo {
+
+class Dictionary;
+
+// What a search looks at: RadioButton_SearchAll, RadioButton_SearchWord,
+// RadioButton_SearchMean.
+enum class SearchFields { WordAndMeaning, Word, Meaning };
+
+// The columns of ListView_Search: "単語", "意味", "音声ファイル名".
+inline constexpr int SearchColumnCount = 3;
+
+// The three cells of a row, CP932.
+struct SearchCells {
+    std::string word;
+    std::string meaning;
+    // Field 2 of the line, or a single blank when the line has none.
+    std::string waveName;
+};
+
+class DictionarySearch {
+public:
+    explicit DictionarySearch(Dictionary& dictionary) : dictionary_(dictionary) {}
+
+    // Lists the entries of the whole dictionary whose word and/or meaning
+    // holds text (bytes as typed, on a character boundary, letter case
+    // counting), in dictionary order; an empty text lists every entry. A line
+    // with fewer than two fields shows error 4 and is left out. Resets
+    // every column's direction. Returns the number of rows.
+    std::size_t SearchDictionary(std::string_view text, SearchFields fields);
+
+    std::size_t RowCount() const { return rows_.size(); }
+    // The cells of row (in the order shown), or one cell: 0 the word,
+    // 1 the meaning, 2 the wave-file name.
+    SearchCells Cells(std::size_t row) const;
+    std::string Cell(std::size_t row, int column) const;
+
+    // A click on a column's header: its direction turns (ascending at first,
+    // then each click the other way; each column keeps its own) and the rows
+    // are sorted by that column, letter case ignored, in the locale's order.
+    // A column outside the three does nothing. When follow names a row, it
+    // is set to where that row's entry stands after the sort.
+    void ListView_SearchColumnClick(int column, std::size_t* follow = nullptr);
+    // The order of that sort: <0 puts row1 first.
+    int ListView_SearchCompare(std::size_t row1, std::size_t row2, int column) const;
+
+    // ListView_SearchChange: whether the pronunciation button is enabled
+    // while row is the row selected last (its wave cell is not empty).
+    bool PronunciationEnabled(std::size_t row) const;
+    // What the pronunciation button plays for row: waveDir, "/", the wave
+    // cell.
+    std::string PronunciationPath(std::size_t row, const std::string& waveDir) const;
+
+    // The direction of each column position: 0 never sorted, 1 ascending,
+    // -1 descending. Only the first three are used.
+    std::array<std::int32_t, 10> SearchSortOrder{};
+
+private:
+    // A row's collation key for the column whose keys are kept: its first
+    // eight bytes as a number, so that most comparisons end there, and where
+    // the whole key lies in keys_.
+    struct SortItem {
+        std::uint64_t head;
+        std::uint64_t offset;
+        std::uint32_t length;
+        std::uint32_t row;
+    };
+    std::string_view Line(std::size_t row) const;
+    void MakeSortKeys(int column);
+    bool KeyLess(const SortItem& a, const SortItem& b) const;
+
+    Dictionary& dictionary_;
+    // The dictionary text the rows were found in.
+    std::shared_ptr<const std::string> text_;
+    std::vector<LineList::Span> rows_;
+    // The keys of one column, in the rows' order, until the next search.
+    int keyColumn_ = -1;
+    std::string keys_;
+    std::vector<SortItem> items_;
+    // Scratch fields of the search.
+    std::vector<std::string> fields_;
+};
+
+} // namespace vokabo

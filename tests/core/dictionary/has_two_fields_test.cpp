@@ -1,0 +1,67 @@
+#include "dictionary/CommaText.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace vokabo {
+namespace {
+
+TEST(HasTwoFields, AgreesWithTheSplitOnChosenLines) {
+    const char* const lines[] = {
+        "",
+        " ",
+        "\t",
+        "a",
+        "a,",
+        "a, ",
+        "a,,",
+        "a,b",
+        "a b",
+        " a ",
+        ",",
+        ",,",
+        ",a",
+        "\"a\"",
+        "\"a\"b",
+        "\"a\" ,",
+        "\"a\",b",
+        "\"a\"\"b\"",
+        "\"a\"\"",
+        "\"a\"\"\",x",
+        "\"",
+        "\"\"",
+        "\"\",",
+        "\"\",\"\"",
+        "a\"b\",c",
+        "a\x01"
+        "b",
+        "\x83\x41,",
+        "\x83\x41,b",
+        "\x82\xA0 x",
+        "a ,  b",
+    };
+    for (const char* line : lines)
+        EXPECT_EQ(HasTwoFields(line), SplitCommaText(line).size() >= 2) << '[' << line << ']';
+}
+
+TEST(HasTwoFields, AgreesWithTheSplitOnRandomLines) {
+    // Lines of the bytes that steer the split, in every mix; long enough for
+    // the check's eight-byte steps.
+    const std::string alphabet = std::string("a,\" \t\x83\x41!\xFF", 9) + std::string(1, '\0');
+    std::uint64_t state = 12345;
+    for (int n = 0; n < 200000; ++n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::uint64_t bits = state;
+        const std::size_t length = (bits >> 58) % 26;
+        std::string line;
+        for (std::size_t k = 0; k < length; ++k) {
+            bits = bits * 6364136223846793005ull + 1;
+            line += alphabet[(bits >> 59) % alphabet.size()];
+        }
+        ASSERT_EQ(HasTwoFields(line), SplitCommaText(line).size() >= 2) << '[' << line << ']';
+    }
+}
+
+} // namespace
+} // namespace vokabo

@@ -1,0 +1,273 @@
+#include "dictionary/Dictionary.h"
+#include "fakes/FakePrompt.h"
+#include "search/DictionarySearch.h"
+#include "settings/IniFileUnit.h"
+#include "support/TempFolder.h"
+#include "text/Cp932.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vokabo {
+namespace {
+
+using testing::FakePrompt;
+using Words = std::vector<std::string>;
+
+const char* const FormatError4 = "辞書ファイルのフォーマットに異常がありました。\n"
+                                 "「単語の意味」フィールドがありません。\n(Error No=4)";
+
+// A dictionary loaded from a real file, as the program loads one, and a
+// search over it.
+class SearchTest : public ::testing::Test {
+protected:
+    SearchTest() : settings_(folder_.Path("vokabo")), dictionary_(settings_, prompt_) {
+        settings_.DictionaryDir = folder_.Path();
+    }
+
+    // Lines in UTF-8, written in CP932 with CR LF and loaded.
+    void Load(const std::vector<std::string>& lines, const std::string& name = "Test.csv") {
+        std::string text;
+        for (const std::string& line : lines)
+            text += Sjis(line) + "\r\n";
+        folder_.Write(name, text);
+        ASSERT_TRUE(dictionary_.LoadDictionaryFile(folder_.Path(name)));
+        dictionary_.DeleteCommentLines();
+    }
+
+    // The cell of every row, in UTF-8.
+    Words Column(int column) const {
+        Words out;
+        for (std::size_t r = 0; r < search_.RowCount(); ++r)
+            out.push_back(Cp932ToUtf8(search_.Cell(r, column)));
+        return out;
+    }
+
+    std::size_t Search(const std::string& textUtf8, SearchFields fields) {
+        return search_.SearchDictionary(Sjis(textUtf8), fields);
+    }
+
+    test::TempFolder folder_;
+    FakePrompt prompt_;
+    TIniFileUnit settings_;
+    Dictionary dictionary_;
+    DictionarySearch search_{dictionary_};
+};
+
+const std::vector<std::string> Fruits = {
+    "apple,りんご,apple.wav", "pineapple,パイナップル",
+    "Banana,バナナ（果物）",  "cherry,さくらんぼ（果物）,sub/cherry.wav",
+    "ア,カタカナのア",        "katakana,アイウ",
+    "# apple,コメントの行",
+};
+
+struct MatchCase {
+    const char* name;
+    const char* text; // UTF-8
+    SearchFields fields;
+    Words words;
+};
+
+const MatchCase MatchCases[] = {
+    // A field matches when it holds the text anywhere, not only at its start.
+    {"ContainsAnywhere", "apple", SearchFields::Word, {"apple", "pineapple"}},
+    {"LetterCaseCounts", "Apple", SearchFields::Word, {}},
+    {"CapitalFound", "B", SearchFields::WordAndMeaning, {"Banana"}},
+    {"MeaningsOnly", "果物", SearchFields::Meaning, {"Banana", "cherry"}},
+    {"WordsOnlyLookAtWords", "果物", SearchFields::Word, {}},
+    {"BothLookAtBoth", "ア", SearchFields::WordAndMeaning, {"ア", "katakana"}},
+    {"WordsOnly", "ア", SearchFields::Word, {"ア"}},
+    // ア is 0x83 0x41: its second byte is no "A".
+    {"NoMatchInsideDoubleByte", "A", SearchFields::Meaning, {}},
+    {"FullWidthIsAnotherLetter", "ａｐｐｌｅ", SearchFields::Word, {}},
+    {"BlanksAsTyped", " apple", SearchFields::Word, {}},
+    {"WaveNameNotSearched", "wav", SearchFields::WordAndMeaning, {}},
+    {"NotAcrossFields", "apple,りんご", SearchFields::WordAndMeaning, {}},
+    {"CommentLinesAreGone", "コメント", SearchFields::Meaning, {}},
+    {"EmptyTextListsAll",
+     "",
+     SearchFields::Meaning,
+     {"apple", "pineapple", "Banana", "cherry", "ア", "katakana"}},
+};
+
+class SearchMatchTest : public SearchTest, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(SearchMatchTest, ListsTheMatchingEntriesInDictionaryOrder) {
+    Load(Fruits);
+    const MatchCase& c = GetParam();
+    EXPECT_EQ(Search(c.text, c.fields), c.words.size());
+    EXPECT_EQ(Column(0), c.words);
+    EXPECT_TRUE(prompt_.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SearchMatchTest, ::testing::ValuesIn(MatchCases),
+                         [](const ::testing::TestParamInfo<MatchCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(SearchTest, AnOccurrenceOffBoundaryDoesNotHideALaterOne) {
+    // The first "A" is the second byte of ア, the next one is a letter.
+    Load({"one,アA", "two,アア"});
+    EXPECT_EQ(Search("A", SearchFields::Meaning), 1u);
+    EXPECT_EQ(Column(0), Words{"one"});
+}
+
+TEST_F(SearchTest, FindsTextsInQuotedFields) {
+    Load({R"("say ""hi""",言う)", R"("two words","意味, です")", "plain,言う"});
+    // A quote stands doubled in the line, but the field holds it once.
+    EXPECT_EQ(Search(R"(y "h)", SearchFields::Word), 1u);
+    EXPECT_EQ(Column(0), Words{R"(say "hi")"});
+    EXPECT_EQ(Search("o w", SearchFields::Word), 1u);
+    EXPECT_EQ(Search("味, で", SearchFields::Meaning), 1u);
+    EXPECT_EQ(Column(1), Words{"意味, です"});
+}
+
+TEST_F(SearchTest, TextAtTheVeryEndAndAcrossLineEnds) {
+    Load({"alpha,いち", "beta,に"});
+    EXPECT_EQ(Search("に", SearchFields::Meaning), 1u);
+    EXPECT_EQ(Column(0), Words{"beta"});
+    // The line end is no part of a field.
+    EXPECT_EQ(Search("ち\r\nb", SearchFields::WordAndMeaning), 0u);
+}
+
+TEST_F(SearchTest, EveryMalformedLineShowsErrorFourEachSearchAndIsLeftOut) {
+    Load({"apple,りんご", "lonely", "", "  ", "\"unclosed, still one field", "word,", "two words"});
+    EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 2u);
+    EXPECT_EQ(Column(0), (Words{"apple", "two"}));
+    ASSERT_EQ(prompt_.messages.size(), 5u);
+    for (const auto& m : prompt_.messages) {
+        EXPECT_EQ(m.kind, MessageKind::Error);
+        EXPECT_EQ(Cp932ToUtf8(m.text), FormatError4);
+    }
+    // Also when the text is nowhere in those lines, and again on every search.
+    prompt_.messages.clear();
+    EXPECT_EQ(Search("apple", SearchFields::Word), 1u);
+    EXPECT_EQ(prompt_.messages.size(), 5u);
+}
+
+TEST_F(SearchTest, EmptyOrAllMalformedDictionaryGivesNoRowsAndNoMessageOfItsOwn) {
+    Load({});
+    EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 0u);
+    EXPECT_TRUE(prompt_.messages.empty());
+    Load({"one", "two"});
+    EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 0u);
+    EXPECT_EQ(prompt_.messages.size(), 2u);
+}
+
+TEST_F(SearchTest, WaveCellAndPronunciation) {
+    settings_.WaveDir = "/w";
+    Load({"apple,りんご,apple.wav", "nowave,なし", "empty,空,\"\"", "more,多い,sub/m.wav,extra"});
+    ASSERT_EQ(Search("", SearchFields::WordAndMeaning), 4u);
+    EXPECT_EQ(Column(2), (Words{"apple.wav", " ", "", "sub/m.wav"}));
+    // A missing name is a blank, which enables the button; an empty one does not.
+    EXPECT_TRUE(search_.PronunciationEnabled(0));
+    EXPECT_TRUE(search_.PronunciationEnabled(1));
+    EXPECT_FALSE(search_.PronunciationEnabled(2));
+    EXPECT_EQ(search_.PronunciationPath(0, settings_.WaveDir), "/w/apple.wav");
+    EXPECT_EQ(search_.PronunciationPath(1, settings_.WaveDir), "/w/ ");
+    const SearchCells cells = search_.Cells(3);
+    EXPECT_EQ(cells.word, "more");
+    EXPECT_EQ(Cp932ToUtf8(cells.meaning), "多い");
+    EXPECT_EQ(cells.waveName, "sub/m.wav");
+}
+
+TEST_F(SearchTest, EachColumnKeepsItsDirectionUntilTheNextSearch) {
+    Load({"banana,う,b.wav", "Apple,い,c.wav", "cherry,あ,a.wav"});
+    Search("", SearchFields::WordAndMeaning);
+    const Words up = {"Apple", "banana", "cherry"};
+    const Words down = {"cherry", "banana", "Apple"};
+
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(0), up);
+    EXPECT_EQ(search_.SearchSortOrder[0], 1);
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(0), down);
+    EXPECT_EQ(search_.SearchSortOrder[0], -1);
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(0), up);
+
+    search_.ListView_SearchColumnClick(1);
+    EXPECT_EQ(Column(1), (Words{"あ", "い", "う"}));
+    // The word column goes on from where it was: descending now.
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(0), down);
+    search_.ListView_SearchColumnClick(2);
+    EXPECT_EQ(Column(2), (Words{"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(search_.SearchSortOrder[1], 1);
+    EXPECT_EQ(search_.SearchSortOrder[2], 1);
+
+    // A new search starts every column afresh, in dictionary order.
+    Search("", SearchFields::WordAndMeaning);
+    EXPECT_EQ(search_.SearchSortOrder, (std::array<std::int32_t, 10>{}));
+    EXPECT_EQ(Column(0), (Words{"banana", "Apple", "cherry"}));
+    search_.ListView_SearchColumnClick(1);
+    EXPECT_EQ(Column(1), (Words{"あ", "い", "う"}));
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(0), up);
+}
+
+TEST_F(SearchTest, ColumnsOutsideTheThreeDoNothing) {
+    Load({"b,い", "a,あ"});
+    Search("", SearchFields::WordAndMeaning);
+    search_.ListView_SearchColumnClick(3);
+    search_.ListView_SearchColumnClick(-1);
+    EXPECT_EQ(Column(0), (Words{"b", "a"}));
+    EXPECT_EQ(search_.SearchSortOrder, (std::array<std::int32_t, 10>{}));
+}
+
+TEST_F(SearchTest, ASortSaysWhereAFollowedRowWent) {
+    Load({"c,う", "a,あ", "b,い"});
+    Search("", SearchFields::WordAndMeaning);
+    std::size_t follow = 0; // "c"
+    search_.ListView_SearchColumnClick(0, &follow);
+    EXPECT_EQ(follow, 2u);
+    search_.ListView_SearchColumnClick(0, &follow);
+    EXPECT_EQ(follow, 0u);
+    EXPECT_EQ(search_.Cell(follow, 0), "c");
+}
+
+TEST_F(SearchTest, BlankWaveNameSortsBeforeLettersAndDigits) {
+    Load({"a,あ,zoo.wav", "b,い", "c,う,1.wav", "d,え,Apple.wav"});
+    Search("", SearchFields::WordAndMeaning);
+    search_.ListView_SearchColumnClick(2);
+    EXPECT_EQ(Column(2), (Words{" ", "1.wav", "Apple.wav", "zoo.wav"}));
+}
+
+TEST_F(SearchTest, SortAgreesWithTheDesignedComparison) {
+    // Case, kana, kanji, full width, digits and doubles, in no order.
+    Load({"b,ばなな", "B,バナナ", "a,果物", "Ａ,くだもの", "10,十", "9,九", "ä,あ", "A,ア",
+          "a,果物"});
+    Search("", SearchFields::WordAndMeaning);
+    for (int column = 0; column < 2; ++column)
+        for (int click = 0; click < 2; ++click) {
+            search_.ListView_SearchColumnClick(column);
+            for (std::size_t r = 1; r < search_.RowCount(); ++r)
+                EXPECT_LE(search_.ListView_SearchCompare(r - 1, r, column), 0)
+                    << "column " << column << " click " << click << " row " << r;
+        }
+}
+
+TEST_F(SearchTest, RowsOutliveALoadOfAnotherDictionary) {
+    Load({"apple,りんご,apple.wav", "pear,なし"});
+    Search("", SearchFields::WordAndMeaning);
+    Load({"other,ほか"}, "Other.csv");
+    EXPECT_EQ(Column(0), (Words{"apple", "pear"}));
+    EXPECT_EQ(Column(1), (Words{"りんご", "なし"}));
+    search_.ListView_SearchColumnClick(0);
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(0), (Words{"pear", "apple"}));
+}
+
+TEST_F(SearchTest, SearchesTheWholeDictionaryWhateverTheBlock) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back("w" + std::to_string(i) + ",意味");
+    Load(lines);
+    settings_.IsDictionaryBlock = 1;
+    settings_.DictionaryBlockNo = 1;
+    EXPECT_EQ(Search("意味", SearchFields::Meaning), 40u);
+}
+
+} // namespace
+} // namespace vokabo
