@@ -437,6 +437,8 @@ void StudyRun::ResetAnserInput() {
 }
 
 std::optional<std::string> StudyRun::PronunciationPath() {
+    if (!active_)
+        return std::nullopt;
     if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
         return std::nullopt;
     return WavePath(dictionary_.Fields());
