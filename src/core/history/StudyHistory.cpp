@@ -8,6 +8,7 @@
 #include "text/Cp932.h"
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
@@ -26,9 +27,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 // one too.
 constexpr int kLockWaitMs = 2000;
 constexpr int kLockPollMs = 2;
-// A copy that replaces the file between our open and our lock makes us
-// open again; past this many times we go ahead without the lock.
-constexpr int kLockAttempts = 20;
 
 enum class FileState { Missing, Present, Unreadable };
 
@@ -48,8 +46,19 @@ public:
     HistoryLock(const HistoryLock&) = delete;
     HistoryLock& operator=(const HistoryLock&) = delete;
 
+    // A copy that replaces the file between our open and our lock makes us
+    // open again, as often as it takes within the one wait: another copy
+    // saving many records in a row may win the lock again and again, and
+    // giving up after a count of tries would save unlocked and lose its
+    // records.
     FileState Acquire(const std::string& systemPath) {
-        for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+        for (int attempt = 0;; ++attempt) {
+            // A name that keeps coming and going (a link to nothing does
+            // that) cannot be read.
+            if (attempt > 1000)
+                return FileState::Unreadable;
             // Non-blocking, so that a named pipe in place of the file cannot
             // hold the program at its open.
             fd_ = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -66,20 +75,18 @@ public:
             }
             if (fd_ < 0)
                 return FileState::Unreadable;
-            if (!WaitForLock())
+            if (!WaitForLock(deadline))
                 return FileState::Present;
             struct stat held {};
             struct stat named {};
             if (::fstat(fd_, &held) == 0 && ::stat(systemPath.c_str(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino)
                 return FileState::Present;
-            if (attempt + 1 == kLockAttempts)
+            if (std::chrono::steady_clock::now() >= deadline)
                 return FileState::Present; // read what we hold, unlocked
             ::close(fd_);
             fd_ = -1;
         }
-        // The name kept coming and going (a link to nothing does that).
-        return FileState::Unreadable;
     }
 
     // The file opened by Acquire.
@@ -88,11 +95,12 @@ public:
 private:
     // False when the lock could not be had (taken too long, or the file
     // system has no locks); the save then goes on without it.
-    bool WaitForLock() {
-        for (int waited = 0;; waited += kLockPollMs) {
+    bool WaitForLock(std::chrono::steady_clock::time_point deadline) {
+        for (;;) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
                 return true;
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs)
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline)
                 return false;
             timespec pause{0, kLockPollMs * 1'000'000L};
             ::nanosleep(&pause, nullptr);
