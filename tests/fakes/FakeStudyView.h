@@ -64,6 +64,8 @@ public:
     void PlaySync(const std::string& path) override {
         playedPaths.push_back(path);
         Log("play sync " + Base(path));
+        if (onPlaySync)
+            onPlaySync();
     }
     void PlayAsync(const std::string& path) override {
         playedPaths.push_back(path);
@@ -117,6 +119,8 @@ public:
     bool timerWait = false;
     std::optional<std::int32_t> pause;
     std::function<void()> onWrong;
+    // Runs while a sound plays to its end (the window may close meanwhile).
+    std::function<void()> onPlaySync;
 
 private:
     void Log(std::string line) { log.push_back(std::move(line)); }

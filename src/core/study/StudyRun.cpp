@@ -115,6 +115,10 @@ void StudyRun::Timer_WaitNextWaveStudyTimer() {
 
 void StudyRun::FormClose() {
     WriteHistoryRecord(Sjis("中止"));
+    // The window may close while an answer step waits for its sound: that
+    // step must not go on to the next problem or leave a second record.
+    StudyStartTime.clear();
+    active_ = false;
 }
 
 // --- Start and next problem -----------------------------------------------
@@ -245,6 +249,8 @@ int StudyRun::EnterAnser() {
     if (!IsRightAnser()) {
         if (settings_.IsSoundFailure == 1)
             view_.PlaySync(ProgramFile(settings_.FailureWaveName));
+        if (!active_)
+            return 0; // the window closed during the sound
         WrongAnser();
         StartTimerWait();
         return 0;
@@ -265,8 +271,10 @@ int StudyRun::EnterAnser() {
         if (settings_.IsWavPlayWaveRight == 1 && hasField3)
             view_.PlaySync(wave);
     }
-    if (settings_.IsSoundRight == 1)
+    if (settings_.IsSoundRight == 1 && active_)
         view_.PlaySync(ProgramFile(settings_.RightWaveName));
+    if (!active_)
+        return 0; // the window closed during a sound
     if (mode_ == atWave && settings_.IsShowMean == 1) {
         const std::int64_t ms =
             std::clamp<std::int64_t>(static_cast<std::int64_t>(settings_.ShowMeanTime) * 1000, 0,

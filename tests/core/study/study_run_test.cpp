@@ -393,6 +393,25 @@ TEST_F(StudyRunTest, ClosingTheWindowRecordsOnlyARunInProgress) {
     EXPECT_EQ(HistoryFile(), Sjis("\"03/12/14 08:56\",中止,意味の自由文字数入力,3,0,全,d.csv\r\n"));
 }
 
+// The window closes while an answer's sound plays: the run is recorded as
+// stopped, once, and the step goes no further (no next problem, no finish).
+TEST_F(StudyRunTest, ClosingDuringASoundEndsTheStepThere) {
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right);
+        folder_.Write("vokabo.his", "");
+        view_ = FakeStudyView();
+        StudyRun& run = Load(Words(1));
+        run.BitBtn_StartClick(atTangoInput);
+        view_.onPlaySync = [&] { run.FormClose(); };
+        view_.answer = right ? "word0" : "wrong";
+        run.BitBtn_EnterClick();
+        EXPECT_TRUE(view_.Events("finish").empty());
+        EXPECT_TRUE(view_.Events("wrong").empty());
+        EXPECT_EQ(view_.Events("play sync").size(), 1u);
+        EXPECT_EQ(HistoryFile(), Sjis("\"03/12/14 08:56\",中止,単語の入力,1,0,全,d.csv\r\n"));
+    }
+}
+
 TEST_F(StudyRunTest, AFinishedBlockMovesOnUnlessItWasTheLast) {
     settings_->IsDictionaryBlock = 1;
     settings_->DictionaryBlockCount = 2;
