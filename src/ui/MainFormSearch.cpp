@@ -148,7 +148,7 @@ void TMainForm::PlaySearchSelection() {
         return;
     const auto row = static_cast<std::size_t>(rows.first().row());
     if (row < search_.RowCount())
-        sound_.PlayAsync(search_.PronunciationPath(row, settings_.WaveDir));
+        sound_.PlayAsync(search_.PronunciationPath(row, settings_));
 }
 
 } // namespace vokabo

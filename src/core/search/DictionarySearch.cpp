@@ -2,6 +2,7 @@
 
 #include "dictionary/CommaText.h"
 #include "dictionary/Dictionary.h"
+#include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 
 #include <algorithm>
@@ -175,8 +176,9 @@ bool DictionarySearch::PronunciationEnabled(std::size_t row) const {
     return !Cell(row, 2).empty();
 }
 
-std::string DictionarySearch::PronunciationPath(std::size_t row, const std::string& waveDir) const {
-    return waveDir + "/" + Cell(row, 2);
+std::string DictionarySearch::PronunciationPath(std::size_t row,
+                                                const TIniFileUnit& settings) const {
+    return settings.WaveFilePath(Cell(row, 2));
 }
 
 } // namespace vokabo

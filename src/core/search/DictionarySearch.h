@@ -19,6 +19,7 @@
 namespace vokabo {
 
 class Dictionary;
+class TIniFileUnit;
 
 // What a search looks at: RadioButton_SearchAll, RadioButton_SearchWord,
 // RadioButton_SearchMean.
@@ -66,7 +67,7 @@ public:
     bool PronunciationEnabled(std::size_t row) const;
     // What the pronunciation button plays for row: waveDir, "/", the wave
     // cell.
-    std::string PronunciationPath(std::size_t row, const std::string& waveDir) const;
+    std::string PronunciationPath(std::size_t row, const TIniFileUnit& settings) const;
 
     // The direction of each column position: 0 never sorted, 1 ascending,
     // -1 descending. Only the first three are used.

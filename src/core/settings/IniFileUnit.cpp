@@ -142,6 +142,10 @@ std::string TIniFileUnit::FromProgramDir(const std::string& path) const {
     return FolderPrefix(*this) + path;
 }
 
+std::string TIniFileUnit::WaveFilePath(const std::string& name) const {
+    return FromProgramDir(WaveDir) + "/" + name;
+}
+
 void TIniFileUnit::LoadIniFile() {
     const ProfileFile file(IniFileName);
     auto text = [&](std::string_view key, std::string& field) {

@@ -40,6 +40,9 @@ public:
     // DictionaryDir, WaveDir or DictionaryFileName) is taken from the program
     // folder, never from the working folder. An empty path stays empty.
     std::string FromProgramDir(const std::string& path) const;
+    // A word's sound file: the sound folder (from the program folder when
+    // relative), "/" and the name a dictionary line gives.
+    std::string WaveFilePath(const std::string& name) const;
 
     // Text fields hold CP932 bytes; numbers are signed 32-bit; flags hold 1 or 0.
     std::string ExeDrive;

@@ -230,8 +230,8 @@ int StudyRun::ShowProblem() {
         return 0;
     }
     // Speaking the word as the problem is shown, when the learner asked for it.
-    if (wave && ((AsksWord(mode_) && settings_.IsWavPlayTangoStart == 1) ||
-                 (AsksMeaning(mode_) && settings_.IsWavPlayMeanStart == 1)))
+    if (wave &&
+        WordSoundSetting(settings_.IsWavPlayTangoStart, settings_.IsWavPlayMeanStart, 0) == 1)
         view_.PlayAsync(*wave);
     return 0;
 }
@@ -256,21 +256,13 @@ int StudyRun::EnterAnser() {
         return 0;
     }
     const std::vector<std::string> fields = dictionary_.Fields();
-    const bool hasField3 = fields.size() > 3;
-    const std::string wave =
-        settings_.FromProgramDir(settings_.WaveDir) + "/" + (hasField3 ? fields[3] : std::string());
-    if (AsksWord(mode_)) {
-        if (settings_.IsWavPlayTangoRight == 1 && hasField3)
-            view_.PlaySync(wave);
-    } else if (AsksMeaning(mode_)) {
-        if (settings_.IsWavPlayMeanRight == 1 && hasField3)
-            view_.PlaySync(wave);
-    } else if (mode_ == atWave) {
-        if (settings_.IsShowMean == 1)
-            view_.ShowQuestion(fields[2]);
-        if (settings_.IsWavPlayWaveRight == 1 && hasField3)
-            view_.PlaySync(wave);
-    }
+    if (mode_ == atWave && settings_.IsShowMean == 1)
+        view_.ShowQuestion(fields[2]);
+    // An empty name would name the sound folder itself, which plays nothing.
+    if (const std::optional<std::string> wave = WavePath(fields);
+        wave && WordSoundSetting(settings_.IsWavPlayTangoRight, settings_.IsWavPlayMeanRight,
+                                 settings_.IsWavPlayWaveRight) == 1)
+        view_.PlaySync(*wave);
     if (settings_.IsSoundRight == 1 && active_)
         view_.PlaySync(ProgramFile(settings_.RightWaveName));
     if (!active_)
@@ -321,10 +313,9 @@ void StudyRun::ShowWrongDialog() {
         else if (mode_ == atWave)
             shown->answer = f[1] + "\r\n" + f[2];
         shown->wavePath = WavePath(f);
-        const bool speak = (AsksWord(mode_) && settings_.IsWavPlayTangoWrong == 1) ||
-                           (AsksMeaning(mode_) && settings_.IsWavPlayMeanWrong == 1) ||
-                           (mode_ == atWave && settings_.IsWavPlayWaveWrong == 1);
-        if (shown->wavePath && speak)
+        if (shown->wavePath &&
+            WordSoundSetting(settings_.IsWavPlayTangoWrong, settings_.IsWavPlayMeanWrong,
+                             settings_.IsWavPlayWaveWrong) == 1)
             view_.PlayAsync(*shown->wavePath);
         lastWrongWave_ = shown->wavePath;
     }
@@ -462,7 +453,12 @@ void StudyRun::SetPause(std::optional<std::int32_t> intervalMs) {
 std::optional<std::string> StudyRun::WavePath(const std::vector<std::string>& fields) const {
     if (fields.size() < 4 || fields[3].empty())
         return std::nullopt;
-    return settings_.FromProgramDir(settings_.WaveDir) + "/" + fields[3];
+    return settings_.WaveFilePath(fields[3]);
+}
+
+std::int32_t StudyRun::WordSoundSetting(std::int32_t tango, std::int32_t mean,
+                                        std::int32_t wave) const {
+    return AsksWord(mode_) ? tango : AsksMeaning(mode_) ? mean : mode_ == atWave ? wave : 0;
 }
 
 std::string StudyRun::ProgramFile(const std::string& name) const {

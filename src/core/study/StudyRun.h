@@ -84,6 +84,9 @@ private:
     void SetPause(std::optional<std::int32_t> intervalMs);
     // The word's sound of the problem whose fields are given, when it names one.
     std::optional<std::string> WavePath(const std::vector<std::string>& fields) const;
+    // The setting of the current mode among the three word-sound settings of
+    // one moment (modes 0-2, 3-5 and the hearing mode).
+    std::int32_t WordSoundSetting(std::int32_t tango, std::int32_t mean, std::int32_t wave) const;
     std::string ProgramFile(const std::string& name) const;
     std::int32_t BlockCount() const;
 

@@ -164,8 +164,8 @@ TEST_F(SearchTest, WaveCellAndPronunciation) {
     EXPECT_TRUE(search_.PronunciationEnabled(0));
     EXPECT_TRUE(search_.PronunciationEnabled(1));
     EXPECT_FALSE(search_.PronunciationEnabled(2));
-    EXPECT_EQ(search_.PronunciationPath(0, settings_.WaveDir), "/w/apple.wav");
-    EXPECT_EQ(search_.PronunciationPath(1, settings_.WaveDir), "/w/ ");
+    EXPECT_EQ(search_.PronunciationPath(0, settings_), "/w/apple.wav");
+    EXPECT_EQ(search_.PronunciationPath(1, settings_), "/w/ ");
     const SearchCells cells = search_.Cells(3);
     EXPECT_EQ(cells.word, "more");
     EXPECT_EQ(Cp932ToUtf8(cells.meaning), "多い");
