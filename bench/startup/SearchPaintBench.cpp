@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
         app.Prepare(&prompt);
         Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
         TMainForm& form = program.mainForm;
-        form.FormCreate();
-        program.MakeDialogs();
+        program.Create();
 
         auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
         auto* list = form.findChild<QTableView*>(QStringLiteral("ListView_Search"));

@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
 
         Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
         TMainForm& mainForm = program.mainForm;
-        mainForm.FormCreate();
-        program.MakeDialogs();
+        program.Create();
 
         FirstPaint firstPaint(&mainForm);
         app.installEventFilter(&firstPaint);

@@ -20,12 +20,11 @@ int main(int argc, char** argv) {
         Program program(prompt);
         TMainForm& mainForm = program.mainForm;
         try {
-            mainForm.FormCreate();
+            program.Create();
         } catch (...) {
             // The window opens with the remaining creation steps undone.
             ShowUnhandledError(&prompt, std::current_exception());
         }
-        program.MakeDialogs();
 
         mainForm.show();
         app.exec();

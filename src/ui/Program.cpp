@@ -3,6 +3,8 @@
 #include "io/Files.h"
 #include "ui/MessagePrompt.h"
 
+#include <exception>
+
 namespace vokabo {
 
 Program::Program(MessagePrompt& prompt, const std::string& exePathCp932)
@@ -11,12 +13,20 @@ Program::Program(MessagePrompt& prompt, const std::string& exePathCp932)
     prompt.SetParent(&mainForm);
 }
 
-void Program::MakeDialogs() {
+void Program::Create() {
+    std::exception_ptr error;
+    try {
+        mainForm.FormCreate();
+    } catch (...) {
+        error = std::current_exception();
+    }
     finishForm = std::make_unique<TForm_Finish>(&mainForm);
     wrongForm = std::make_unique<TForm_Wrong>(sound, &mainForm);
     mainForm.SetDialogs(finishForm.get(), wrongForm.get());
     historyForm = std::make_unique<TForm_StudyHistory>(history, &mainForm);
     mainForm.SetHistoryForm(historyForm.get());
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace vokabo

@@ -30,10 +30,12 @@ public:
     // over the main window.
     explicit Program(MessagePrompt& prompt, const std::string& exePathCp932 = {});
 
-    // Makes the dialogs of a run, then the history viewer, which reads the
-    // history file, all hidden: the start-up steps after the main window's
-    // creation.
-    void MakeDialogs();
+    // The start-up steps after the objects are made: the main window's
+    // creation steps, then, hidden, the dialogs of a run and the history
+    // viewer, which reads the history file. An error of the creation steps
+    // is raised once the dialogs are made, so that the window opens with them
+    // whatever happened.
+    void Create();
 
     TIniFileUnit settings;
     TSound sound;

@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
 
     Program program(prompt, Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
     TMainForm& mainForm = program.mainForm;
-    mainForm.FormCreate();
-    program.MakeDialogs();
+    program.Create();
     mainForm.show();
     QCoreApplication::processEvents();
 
