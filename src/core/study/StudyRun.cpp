@@ -131,18 +131,16 @@ int StudyRun::InitStudy() {
     }
     StartProblemCount = static_cast<std::int32_t>(
         std::min<std::size_t>(problems_.size(), std::numeric_limits<std::int32_t>::max()));
+    // The search mode never gets here: its start button searches.
     RunControls c;
     c.start = false;
     c.enter = true;
     c.selectors = false;
-    c.blockSelectors = false;
-    // EnableAnserInput and DisableMenuItems: the search mode has no answer
-    // controls and locks no menu.
-    c.stop = mode_ != atSearch;
+    c.stop = true;
     c.answer = IsChoiceMode(mode_)  ? AnswerInput::Choices
                : IsTypedMode(mode_) ? AnswerInput::Typed
                                     : AnswerInput::None;
-    c.menus = mode_ == atSearch;
+    c.menus = false;
     c.problemDisplay = true;
     view_.ApplyControls(c);
     if (IsTypedMode(mode_))
@@ -174,19 +172,14 @@ int StudyRun::NextProblem() {
         if (shown == 0)
             break;
     }
-    if (mode_ != atSearch) {
-        view_.EnablePronunciation(false);
-        if (SplitProblemLine(dictionary_, problems_, ProblemNo) == 0 &&
-            dictionary_.Fields().size() > 3 && !dictionary_.Fields()[3].empty())
-            view_.EnablePronunciation(true);
-    }
+    // The choices have split other lines since the problem's own.
+    view_.EnablePronunciation(SplitProblemLine(dictionary_, problems_, ProblemNo) == 0 &&
+                              WavePath(dictionary_.Fields()).has_value());
     StartTimerWait();
     return ProblemNo;
 }
 
 int StudyRun::ShowProblem() {
-    if (mode_ == atSearch)
-        return 0;
     if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
         return -1;
     // The choices split other lines into the same scratch list.
@@ -248,7 +241,7 @@ int StudyRun::EnterAnser() {
     }
     if (!IsRightAnser()) {
         if (settings_.IsSoundFailure == 1)
-            view_.PlaySync(ProgramFile(settings_.FailureWaveName));
+            view_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
         if (!active_)
             return 0; // the window closed during the sound
         WrongAnser();
@@ -264,7 +257,7 @@ int StudyRun::EnterAnser() {
                                  settings_.IsWavPlayWaveRight) == 1)
         view_.PlaySync(*wave);
     if (settings_.IsSoundRight == 1 && active_)
-        view_.PlaySync(ProgramFile(settings_.RightWaveName));
+        view_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
     if (!active_)
         return 0; // the window closed during a sound
     if (mode_ == atWave && settings_.IsShowMean == 1) {
@@ -459,10 +452,6 @@ std::optional<std::string> StudyRun::WavePath(const std::vector<std::string>& fi
 std::int32_t StudyRun::WordSoundSetting(std::int32_t tango, std::int32_t mean,
                                         std::int32_t wave) const {
     return AsksWord(mode_) ? tango : AsksMeaning(mode_) ? mean : mode_ == atWave ? wave : 0;
-}
-
-std::string StudyRun::ProgramFile(const std::string& name) const {
-    return settings_.ProgramDir() + "/" + name;
 }
 
 std::int32_t StudyRun::BlockCount() const {

@@ -87,7 +87,6 @@ private:
     // The setting of the current mode among the three word-sound settings of
     // one moment (modes 0-2, 3-5 and the hearing mode).
     std::int32_t WordSoundSetting(std::int32_t tango, std::int32_t mean, std::int32_t wave) const;
-    std::string ProgramFile(const std::string& name) const;
     std::int32_t BlockCount() const;
 
     TIniFileUnit& settings_;
