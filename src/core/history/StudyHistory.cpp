@@ -11,7 +11,6 @@
 #include <chrono>
 #include <ctime>
 #include <fcntl.h>
-#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,43 +117,17 @@ void AppendRecordLines(std::string& text, const std::vector<std::string>& record
     }
 }
 
-// Appends the file's bytes as they stand; a last line without a line end gets
-// one, since every line of the file ends in CR LF and more may follow it.
-void AppendFileText(std::string& text, std::string_view file) {
-    text += file;
-    if (!file.empty() && file.back() != '\n' && file.back() != '\r')
-        text += kLineEnd;
-}
-
-// Appends the whole content of the regular file open at fd to text, as
-// AppendFileText does. The file is read straight in behind the records: a
-// history of years is megabytes, and every extra copy of it costs as much as
-// the rest of the save. False when it is no regular file or cannot be read.
+// Appends the whole content of the regular file open at fd to text, read
+// straight in behind the records: a history of years is megabytes, and every
+// extra copy of it costs as much as the rest of the save. A last line without
+// a line end gets one, since every line of the file ends in CR LF and more may
+// follow it. False, with text as it was, when it is no regular file or cannot
+// be read.
 bool AppendOpenFile(int fd, std::string& text) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
     const std::size_t start = text.size();
-    // The one byte to spare lets the read that finds the end happen without
-    // growing the buffer; two more take the line end a last line may lack.
-    text.reserve(start + static_cast<std::size_t>(st.st_size) + 1 + kLineEnd.size());
-    text.resize(start + static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t got = start;
-    for (;;) {
-        if (got == text.size())
-            text.resize(text.size() + 65536); // the file grew meanwhile
-        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-    if (got > start && text.back() != '\n' && text.back() != '\r')
+    if (!AppendRegularFile(fd, text))
+        return false;
+    if (text.size() > start && text.back() != '\n' && text.back() != '\r')
         text += kLineEnd;
     return true;
 }
@@ -177,8 +150,14 @@ void StudyHistory::LoadStudyHistory() {
     RemoveLeftoverTemporaries(historyFileName_);
     text_.clear();
     AppendRecordLines(text_, pending_);
-    if (std::optional<std::string> file = ReadWholeFile(historyFileName_))
-        AppendFileText(text_, *file);
+    // Non-blocking, so that a named pipe in place of the file cannot hold the
+    // program at its open; a file that cannot be read adds nothing.
+    const int fd =
+        ::open(ToSystemPath(historyFileName_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        AppendOpenFile(fd, text_);
+        ::close(fd);
+    }
     linesCut_ = false;
 }
 

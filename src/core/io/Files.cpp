@@ -176,35 +176,46 @@ std::string FromSystemPath(std::string_view systemPath) {
     return Utf8ToCp932(systemPath);
 }
 
+bool AppendRegularFile(int fd, std::string& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::size_t start = out.size();
+    // One allocation of the right size: the file is read straight into it.
+    // The one byte to spare lets the read that finds the end happen without
+    // growing the buffer, which would copy the whole file once more; two more
+    // take the line end a caller may add.
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    out.reserve(start + size + 3);
+    out.resize(start + size + 1);
+    std::size_t got = start;
+    for (;;) {
+        if (got == out.size())
+            out.resize(out.size() + 65536); // the file grew meanwhile
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            out.resize(start);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
+
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
     // Non-blocking, so that a named pipe in place of a file cannot hold the
     // program at its open; anything but a regular file is refused below.
     Fd fd(::open(ToSystemPath(pathCp932).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
     std::string content;
-    // One allocation of the right size: the file is read straight into it.
-    // The one byte to spare lets the read that finds the end happen without
-    // growing the buffer, which would copy the whole file once more.
-    content.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == content.size())
-            content.resize(content.size() + 65536); // the file grew meanwhile
-        ssize_t n = ::read(fd.get(), content.data() + got, content.size() - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    content.resize(got);
+    if (!AppendRegularFile(fd.get(), content))
+        return std::nullopt;
     return content;
 }
 

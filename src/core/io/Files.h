@@ -28,6 +28,12 @@ std::string KeepSystemFolder(std::string_view systemFolder);
 // read (missing, no right, a folder).
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932);
 
+// Appends the whole content of the regular file open at fd to out, read
+// straight into it; out keeps room for two bytes more, so that a line end can
+// follow without copying it all. False, with out as it was, when fd is no
+// regular file or cannot be read.
+bool AppendRegularFile(int fd, std::string& out);
+
 // Replaces the file with content: written to a temporary file in the same
 // folder, flushed, then renamed over the old one. A symbolic link is followed
 // and the file it points to replaced. False when any step fails, when the
