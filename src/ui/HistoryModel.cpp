@@ -1,6 +1,7 @@
 #include "ui/HistoryModel.h"
 
 #include "text/Cp932.h"
+#include "ui/QtText.h"
 
 #include <array>
 
@@ -53,7 +54,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     // A missing cell shows nothing, as an absent sub-item does.
     if (column >= row.size())
         return {};
-    return QString::fromStdString(Cp932ToUtf8(row[column]));
+    return ToQt(row[column]);
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,6 +9,7 @@
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/MnemonicPriority.h"
+#include "ui/QtText.h"
 #include "ui/UpDown.h"
 
 #include <QAction>
@@ -25,14 +26,6 @@
 #include <ctime>
 
 namespace vokabo {
-namespace {
-
-QString Show(const std::string& cp932) {
-    return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-
-} // namespace
-
 TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
                      Clock& clock, StudyHistory& history, QWidget* parent)
     : QMainWindow(parent), settings_(settings), sound_(sound), prompt_(prompt), launcher_(launcher),
@@ -123,7 +116,7 @@ void TMainForm::SetAnserTypeLayout() {
     Panel_Search->setVisible(layout->searchPanel);
     Edit_Anser->setVisible(layout->answerField);
     Panel_English4Taku->setVisible(layout->choicesPanel);
-    BitBtn_Start->setText(Show(layout->startCaption));
+    BitBtn_Start->setText(ToQt(layout->startCaption));
 }
 
 void TMainForm::SetBlockNoEnabled() {
@@ -147,7 +140,7 @@ void TMainForm::RefreshDictionaryList() {
 void TMainForm::ShowDictionaryEntries() {
     Toolbar_ComboBox_Dictionary->clear();
     for (const std::string& entry : selector_.Entries())
-        Toolbar_ComboBox_Dictionary->addItem(Show(entry));
+        Toolbar_ComboBox_Dictionary->addItem(ToQt(entry));
     Toolbar_ComboBox_Dictionary->setCurrentIndex(selector_.Selected());
 }
 
@@ -161,7 +154,7 @@ void TMainForm::Toolbar_ComboBox_DictionaryChange() {
 }
 
 void TMainForm::ShowMaxBlockNo() {
-    Label_MaxBlockNo->setText(Show(MaxBlockNoText(selector_, dictionary_, settings_)));
+    Label_MaxBlockNo->setText(ToQt(MaxBlockNoText(selector_, dictionary_, settings_)));
 }
 
 std::int32_t TMainForm::GetBlockCount() const {
@@ -180,8 +173,7 @@ void TMainForm::SetBlockControlsEnabled(bool enabled) {
 }
 
 void TMainForm::Edit_BlockNoChange() {
-    const BlockNumberDecision d =
-        DecideBlockNumber(Utf16ToCp932(Edit_BlockNo->text().toStdU16String()), GetBlockCount());
+    const BlockNumberDecision d = DecideBlockNumber(FromQt(Edit_BlockNo->text()), GetBlockCount());
     if (!d.take)
         return;
     if (d.rewrite) {

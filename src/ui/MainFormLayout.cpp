@@ -2,12 +2,13 @@
 // 688 x 422 pixels below the menu bar.
 #include "study/Blocks.h"
 #include "study/ModeLayout.h"
-#include "ui/WidgetHelpers.h"
 #include "text/Cp932.h"
 #include "ui/Fonts.h"
 #include "ui/MainForm.h"
+#include "ui/QtText.h"
 #include "ui/Resources.h"
 #include "ui/UpDown.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,8 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QTableView>
+#include <QTimer>
 
 namespace vokabo {
 namespace {
@@ -75,7 +76,7 @@ void TMainForm::BuildToolBar(QWidget* client) {
     Label8 = MakeLabel(ToolBarPanel, "Label8", QStringLiteral("学習方法(&W):"), {8, 12, 76, 16});
     ComboBox_AnserType = Make<QComboBox>(ToolBarPanel, "ComboBox_AnserType", {84, 9, 150, 22});
     for (std::int32_t mode = 0; mode < AnserTypeCount; ++mode)
-        ComboBox_AnserType->addItem(QString::fromStdString(Cp932ToUtf8(AnserTypeName(mode))));
+        ComboBox_AnserType->addItem(ToQt(AnserTypeName(mode)));
     ComboBox_AnserType->setMaxVisibleItems(AnserTypeCount);
     UseListPopup(ComboBox_AnserType);
     Label8->setBuddy(ComboBox_AnserType);

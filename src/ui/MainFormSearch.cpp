@@ -7,6 +7,7 @@
 #include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/MainForm.h"
+#include "ui/QtText.h"
 #include "ui/SearchModel.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ void TMainForm::SearchDictionary() {
     // The list is emptied first: the error boxes of malformed lines may let
     // it repaint while the search runs.
     searchModel_->Clear();
-    search_.SearchDictionary(Utf16ToCp932(Edit_Search->text().toStdU16String()), fields);
+    search_.SearchDictionary(FromQt(Edit_Search->text()), fields);
     searchModel_->Refresh();
     ListView_Search->horizontalHeader()->setSortIndicatorShown(false);
     if (search_.RowCount() == 0) {

@@ -7,6 +7,7 @@
 #include "ui/FinishForm.h"
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
+#include "ui/QtText.h"
 #include "ui/WidgetHelpers.h"
 #include "ui/WrongForm.h"
 
@@ -23,18 +24,6 @@
 #include <QTimer>
 
 namespace vokabo {
-namespace {
-
-QString Show(const std::string& cp932) {
-    return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-
-std::string Typed(const QString& text) {
-    return Utf16ToCp932(text.toStdU16String());
-}
-
-} // namespace
-
 void TMainForm::SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong) {
     finishForm_ = finish;
     wrongForm_ = wrong;
@@ -143,7 +132,7 @@ void TMainForm::Focus(FocusTarget target) {
 }
 
 void TMainForm::ShowQuestion(const std::string& text) {
-    EditBox_Problem->setText(Show(text));
+    EditBox_Problem->setText(ToQt(text));
     EditBox_Problem->setCursorPosition(0);
     // ShowProblemMemo: the same text as the memo's one line, from its top.
     Memo_Problem->setPlainText(EditBox_Problem->text());
@@ -158,17 +147,17 @@ void TMainForm::RepaintNow() {
 
 void TMainForm::ShowChoices(const FourChoices& captions) {
     for (std::size_t k = 0; k < 4; ++k)
-        RadioButton_English4Taku[k]->setText(Show(captions[k]));
+        RadioButton_English4Taku[k]->setText(ToQt(captions[k]));
 }
 
 std::string TMainForm::AnswerText() const {
-    return Typed(Edit_Anser->text());
+    return FromQt(Edit_Anser->text());
 }
 
 std::optional<std::string> TMainForm::SelectedChoice() const {
     for (QRadioButton* choice : RadioButton_English4Taku)
         if (choice->isChecked())
-            return Typed(choice->text());
+            return FromQt(choice->text());
     return std::nullopt;
 }
 
@@ -200,7 +189,7 @@ void TMainForm::ShowProgress(ProgressDisplay display, std::int32_t maximum, std:
     }
     bar->setRange(0, maximum);
     bar->setValue(position);
-    text->setText(Show(label));
+    text->setText(ToQt(label));
 }
 
 void TMainForm::SetTimerWait(bool enabled) {

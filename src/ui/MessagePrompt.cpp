@@ -1,6 +1,7 @@
 #include "ui/MessagePrompt.h"
 
 #include "text/Cp932.h"
+#include "ui/QtText.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,8 +38,7 @@ void MessagePrompt::Show(MessageKind kind, const std::string& textCp932) {
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, Title(kind), QString::fromStdString(Cp932ToUtf8(textCp932)),
-                    QMessageBox::NoButton, parent_);
+    QMessageBox box(icon, Title(kind), ToQt(textCp932), QMessageBox::NoButton, parent_);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

@@ -2,6 +2,7 @@
 
 #include "search/DictionarySearch.h"
 #include "text/Cp932.h"
+#include "ui/QtText.h"
 
 #include <limits>
 
@@ -40,7 +41,7 @@ QVariant SearchModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     if (row >= rows_ || row >= search_.RowCount())
         return {};
-    return QString::fromStdString(Cp932ToUtf8(search_.Cell(row, index.column())));
+    return ToQt(search_.Cell(row, index.column()));
 }
 
 QVariant SearchModel::headerData(int section, Qt::Orientation orientation, int role) const {

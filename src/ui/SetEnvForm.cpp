@@ -5,6 +5,7 @@
 #include "text/Cp932.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/QtText.h"
 #include "ui/UpDown.h"
 
 #include <QCheckBox>
@@ -17,18 +18,6 @@
 #include <QTabWidget>
 
 namespace vokabo {
-namespace {
-
-QString ToQt(const std::string& cp932) {
-    return QString::fromStdString(Cp932ToUtf8(cp932));
-}
-
-std::string FromQt(const QString& text) {
-    return Utf16ToCp932(text.toStdU16String());
-}
-
-} // namespace
-
 std::optional<QString> FileDialogChoosers::ChooseFolder(QWidget* parent,
                                                         const QString& startFolder) {
     // ReadOnly: no offer to make a new folder.

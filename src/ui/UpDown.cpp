@@ -2,6 +2,7 @@
 
 #include "settings/SetEnvRules.h"
 #include "text/Cp932.h"
+#include "ui/QtText.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -69,7 +70,7 @@ void TUpDown::Step(int delta) {
 }
 
 std::string TUpDown::FieldText() const {
-    return buddy_ ? Utf16ToCp932(buddy_->text().toStdU16String()) : std::string();
+    return buddy_ ? FromQt(buddy_->text()) : std::string();
 }
 
 int TUpDown::TakeFieldValue() {

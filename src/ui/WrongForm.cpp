@@ -4,6 +4,7 @@
 #include "text/Cp932.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/QtText.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -92,7 +93,7 @@ TForm_Wrong::TForm_Wrong(TSound& sound, QWidget* parent)
 }
 
 void TForm_Wrong::SetAnser(const std::string& textCp932) {
-    QString text = QString::fromStdString(Cp932ToUtf8(textCp932));
+    QString text = ToQt(textCp932);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo_Anser->clear();
     Memo_Anser->setPlainText(text);
