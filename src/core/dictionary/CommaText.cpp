@@ -23,60 +23,6 @@ const char* SkipBlanks(const char* p, const char* end) {
     return p;
 }
 
-} // namespace
-
-void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
-    // The strings already in fields are overwritten in place so that their
-    // buffers are reused: this runs on every line of a large dictionary.
-    std::size_t count = 0;
-    auto nextField = [&]() -> std::string& {
-        if (count < fields.size()) {
-            std::string& f = fields[count++];
-            f.clear();
-            return f;
-        }
-        ++count;
-        return fields.emplace_back();
-    };
-
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    p = SkipBlanks(p, end);
-    while (p < end) {
-        std::string& field = nextField();
-        if (*p == '"') {
-            ++p;
-            for (;;) {
-                const auto* quote = static_cast<const char*>(
-                    std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-                if (quote == nullptr) {
-                    // No closing quote: the rest of the line is the field.
-                    field.append(p, end);
-                    p = end;
-                    break;
-                }
-                field.append(p, quote);
-                if (quote + 1 < end && quote[1] == '"') {
-                    field.push_back('"');
-                    p = quote + 2;
-                } else {
-                    p = quote + 1;
-                    break;
-                }
-            }
-        } else {
-            const char* start = p;
-            while (p < end && !IsBlank(*p) && *p != ',')
-                ++p;
-            field.assign(start, p);
-        }
-        p = SkipBlanks(p, end);
-        if (p < end && *p == ',')
-            p = SkipBlanks(p + 1, end);
-    }
-    fields.resize(count);
-}
-
 // The first byte from p on that is a blank or a comma, or end. Eight bytes
 // are tested at a time: a word runs for several of them.
 const char* SkipToBlankOrComma(const char* p, const char* end) {
@@ -106,6 +52,66 @@ const char* SkipToBlankOrComma(const char* p, const char* end) {
     return p;
 }
 
+// The end of a quoted field whose opening quote is just before p: past its
+// closing quote, or end when it has none (the rest of the line is the
+// field). Its text, with doubled quotes made single, is appended to field
+// unless that is null.
+const char* ScanQuotedField(const char* p, const char* end, std::string* field) {
+    for (;;) {
+        const auto* quote =
+            static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+        if (quote == nullptr) {
+            if (field != nullptr)
+                field->append(p, end);
+            return end;
+        }
+        if (field != nullptr)
+            field->append(p, quote);
+        if (quote + 1 < end && quote[1] == '"') {
+            if (field != nullptr)
+                field->push_back('"');
+            p = quote + 2;
+        } else {
+            return quote + 1;
+        }
+    }
+}
+
+} // namespace
+
+void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
+    // The strings already in fields are overwritten in place so that their
+    // buffers are reused: this runs on every line of a large dictionary.
+    std::size_t count = 0;
+    auto nextField = [&]() -> std::string& {
+        if (count < fields.size()) {
+            std::string& f = fields[count++];
+            f.clear();
+            return f;
+        }
+        ++count;
+        return fields.emplace_back();
+    };
+
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    p = SkipBlanks(p, end);
+    while (p < end) {
+        std::string& field = nextField();
+        if (*p == '"') {
+            p = ScanQuotedField(p + 1, end, &field);
+        } else {
+            const char* start = p;
+            p = SkipToBlankOrComma(p, end);
+            field.assign(start, p);
+        }
+        p = SkipBlanks(p, end);
+        if (p < end && *p == ',')
+            p = SkipBlanks(p + 1, end);
+    }
+    fields.resize(count);
+}
+
 bool HasTwoFields(std::string_view line) {
     // The steps of SplitCommaText up to the start of its second field.
     const char* p = line.data();
@@ -113,23 +119,10 @@ bool HasTwoFields(std::string_view line) {
     p = SkipBlanks(p, end);
     if (p == end)
         return false;
-    if (*p == '"') {
-        ++p;
-        for (;;) {
-            const auto* quote =
-                static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-            if (quote == nullptr)
-                return false;
-            if (quote + 1 < end && quote[1] == '"') {
-                p = quote + 2;
-            } else {
-                p = quote + 1;
-                break;
-            }
-        }
-    } else {
+    if (*p == '"')
+        p = ScanQuotedField(p + 1, end, nullptr);
+    else
         p = SkipToBlankOrComma(p, end);
-    }
     p = SkipBlanks(p, end);
     if (p < end && *p == ',')
         p = SkipBlanks(p + 1, end);
