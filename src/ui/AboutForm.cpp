@@ -1,13 +1,12 @@
 #include "ui/AboutForm.h"
 
+#include "ui/DialogLook.h"
 #include "ui/Fonts.h"
 #include "ui/Resources.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace vokabo {
 
@@ -44,8 +43,7 @@ TForm_About::TForm_About(QWidget* owner)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 } // namespace vokabo

@@ -2,6 +2,7 @@
 
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,29 +16,25 @@ TForm_Finish::TForm_Finish(QWidget* parent) : QDialog(parent, FixedDialogFlags) 
     setFont(JapaneseFont(12));
     setFixedSize(365, 199);
 
-    Label1 = new QLabel(QStringLiteral("おめでとうございます。  学習が終了しました。"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(32, 18, 293, 85);
+    Label1 =
+        MakeLabel(this, "Label1", QStringLiteral("おめでとうございます。  学習が終了しました。"),
+                  {32, 18, 293, 85});
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(JapaneseFont(27, true));
     SetColor(Label1, QPalette::WindowText, Blue);
 
-    Label_FinishedLastBlock = new QLabel(QStringLiteral("最終ブロックの学習終了"), this);
-    Label_FinishedLastBlock->setObjectName(QStringLiteral("Label_FinishedLastBlock"));
-    Label_FinishedLastBlock->setGeometry(86, 113, 176, 16);
+    Label_FinishedLastBlock =
+        MakeLabel(this, "Label_FinishedLastBlock", QStringLiteral("最終ブロックの学習終了"),
+                  {86, 113, 176, 16});
     Label_FinishedLastBlock->setFont(JapaneseFont(16, true));
     SetColor(Label_FinishedLastBlock, QPalette::WindowText, Blue);
     Label_FinishedLastBlock->setVisible(false);
 
-    BitBtn1 = new QPushButton(QStringLiteral(" OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(136, 144, 89, 41);
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, BitBtn1));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral(" OK"), {136, 144, 89, 41},
+                         QStyle::SP_DialogOkButton);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-
-    CenterOnScreen(this);
 }
 
 void TForm_Finish::ShowFinished(bool lastBlock) {

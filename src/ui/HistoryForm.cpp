@@ -69,13 +69,11 @@ TForm_StudyHistory::TForm_StudyHistory(StudyHistory& history, QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this,
             &TForm_StudyHistory::ListView_StudyHistoryColumnClick);
 
-    BitBtn2 = Make<QPushButton>(this, "BitBtn2", {284, 352, 89, 37});
-    BitBtn2->setText(QStringLiteral(" OK"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, BitBtn2));
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral(" OK"), {284, 352, 89, 37},
+                         QStyle::SP_DialogOkButton);
     BitBtn2->setDefault(true);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
 
-    CenterOnScreen(this);
     LoadStudyHistory();
 }
 

@@ -8,6 +8,7 @@
 #include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
+#include "ui/DialogLook.h"
 #include "ui/MnemonicPriority.h"
 #include "ui/QtText.h"
 #include "ui/UpDown.h"
@@ -15,14 +16,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <ctime>
 
 namespace vokabo {
@@ -37,8 +36,7 @@ TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Laun
     WireStudy();
     WireSettings();
     WireSearch();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 TMainForm::~TMainForm() = default;

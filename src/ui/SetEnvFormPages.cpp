@@ -291,10 +291,7 @@ QWidget* TForm_SetEnv::BuildPage7() {
 void TForm_SetEnv::BuildButtons() {
     auto button = [this](const char* name, const QString& text, QRect bounds,
                          QStyle::StandardPixmap picture) {
-        auto* b = Make<QPushButton>(this, name, bounds);
-        b->setText(text);
-        b->setIcon(style()->standardIcon(picture, nullptr, b));
-        return b;
+        return MakeButton(this, name, text, bounds, picture);
     };
     BitBtn_Default = button("BitBtn_Default", QStringLiteral("初期に戻す(&D)"), {8, 298, 118, 27},
                             QStyle::SP_BrowserReload);

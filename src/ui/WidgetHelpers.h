@@ -9,8 +9,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 namespace vokabo {
@@ -32,6 +34,16 @@ inline QFrame* MakePanel(QWidget* parent, const char* name, QRect bounds, int sh
     auto* panel = Make<QFrame>(parent, name, bounds);
     panel->setFrameStyle(shape);
     return panel;
+}
+
+// A button with a picture of the desktop's style (the program's picture
+// buttons: OK, cancel, help, the loudspeaker).
+inline QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect bounds,
+                               QStyle::StandardPixmap picture) {
+    auto* button = Make<QPushButton>(parent, name, bounds);
+    button->setText(text);
+    button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
+    return button;
 }
 
 } // namespace vokabo

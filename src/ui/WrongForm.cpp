@@ -5,6 +5,7 @@
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
 #include "ui/QtText.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,23 +21,13 @@ constexpr int ClientWidth = 444;
 constexpr int ClientHeight = 253;
 constexpr int DeadTimeMs = 500;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect bounds,
-                  int pixelSize, const QColor& color) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(bounds);
+// A bold heading in the Japanese font, in colour.
+QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, QRect bounds,
+                    int pixelSize, const QColor& color) {
+    QLabel* label = MakeLabel(parent, name, text, bounds);
     label->setFont(JapaneseFont(pixelSize, true));
     SetColor(label, QPalette::WindowText, color);
     return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect bounds,
-                        QStyle::StandardPixmap picture) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(bounds);
-    button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
-    return button;
 }
 
 } // namespace
@@ -49,17 +40,15 @@ TForm_Wrong::TForm_Wrong(TSound& sound, QWidget* parent)
     setFixedSize(ClientWidth, ClientHeight);
 
     Label_Wrong =
-        MakeLabel(this, "Label_Wrong", QStringLiteral("不正解"), {158, 7, 99, 33}, 32, Red);
+        MakeHeading(this, "Label_Wrong", QStringLiteral("不正解"), {158, 7, 99, 33}, 32, Red);
     Label_TimeUp =
-        MakeLabel(this, "Label_TimeUp", QStringLiteral("時間切れ"), {153, 8, 132, 33}, 32, Red);
+        MakeHeading(this, "Label_TimeUp", QStringLiteral("時間切れ"), {153, 8, 132, 33}, 32, Red);
     // Both kinds of wrong answer show "不正解"; the time-up label stays
     // hidden.
     Label_TimeUp->setVisible(false);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("正解は"), {15, 48, 75, 24}, 24, Blue);
+    Label2 = MakeHeading(this, "Label2", QStringLiteral("正解は"), {15, 48, 75, 24}, 24, Blue);
 
-    Memo_Anser = new QPlainTextEdit(this);
-    Memo_Anser->setObjectName(QStringLiteral("Memo_Anser"));
-    Memo_Anser->setGeometry(24, 80, 393, 97);
+    Memo_Anser = Make<QPlainTextEdit>(this, "Memo_Anser", {24, 80, 393, 97});
     Memo_Anser->setFont(JapaneseFont(24));
     Memo_Anser->setReadOnly(true);
     // Read-only still lets the learner move through a long answer with the
@@ -88,8 +77,6 @@ TForm_Wrong::TForm_Wrong(TSound& sound, QWidget* parent)
     Timer_DeadKey->setInterval(DeadTimeMs);
     Timer_DeadKey->setSingleShot(true);
     connect(Timer_DeadKey, &QTimer::timeout, this, &TForm_Wrong::Timer_DeadKeyTimer);
-
-    CenterOnScreen(this);
 }
 
 void TForm_Wrong::SetAnser(const std::string& textCp932) {
