@@ -110,15 +110,12 @@ void RemoveIfLeftover(int dirFd, const char* name) {
     ::unlinkat(dirFd, name, 0);
 }
 
-} // namespace
-
-void RemoveLeftoverTemporaries(std::string_view pathCp932) {
-    const std::optional<std::string> target = TargetPath(pathCp932);
-    if (!target)
-        return;
-    const std::size_t slash = target->rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target->substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? *target : target->substr(slash + 1);
+// RemoveLeftoverTemporaries for the file a write replaces, by its system name
+// as TargetPath gives it.
+void RemoveLeftoversOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         return;
     DIR* dir = ::opendir(folder.c_str());
@@ -129,6 +126,13 @@ void RemoveLeftoverTemporaries(std::string_view pathCp932) {
             RemoveIfLeftover(::dirfd(dir), entry->d_name);
     }
     ::closedir(dir);
+}
+
+} // namespace
+
+void RemoveLeftoverTemporaries(std::string_view pathCp932) {
+    if (const std::optional<std::string> target = TargetPath(pathCp932))
+        RemoveLeftoversOf(*target);
 }
 
 namespace {
@@ -226,7 +230,7 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
     if (!target)
         return false;
     const std::string& path = *target;
-    RemoveLeftoverTemporaries(pathCp932);
+    RemoveLeftoversOf(path);
     // The rename would replace a file even where writing into it is refused;
     // a file the user has made read-only is refused here as a write would be.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
