@@ -186,6 +186,15 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
     return key;
 }
 
+// The line of the key among lines written that the file does not have, or
+// nullptr.
+std::string* AddedLine(std::vector<std::string>& added, std::string_view key) {
+    for (std::string& line : added)
+        if (std::optional<std::string_view> k = KeyOf(line); k && SameName(*k, key))
+            return &line;
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
@@ -251,7 +260,7 @@ ProfileFile::ProfileFile(std::string pathCp932) : path_(std::move(pathCp932)) {
     exists_ = true;
 }
 
-const ProfileFile::Section* ProfileFile::FindSection(std::string_view section) const {
+ProfileFile::Section* ProfileFile::FindSection(std::string_view section) const {
     for (const auto& known : sections_)
         if (SameName(known->name, section))
             return known.get();
@@ -292,16 +301,9 @@ const ProfileFile::Section* ProfileFile::FindSection(std::string_view section) c
     return sections_.back().get();
 }
 
-ProfileFile::Section* ProfileFile::FindSection(std::string_view section, bool create) {
-    Section* found = const_cast<Section*>(std::as_const(*this).FindSection(section));
-    if (!found->inFile && !create)
-        return nullptr;
-    return found;
-}
-
 std::optional<std::string_view> ProfileFile::KeyLine(std::string_view section,
                                                      std::string_view key) const {
-    const Section* found = FindSection(section);
+    Section* found = FindSection(section);
     auto at = found->keys.find(key);
     if (at != found->keys.end()) {
         auto written = replaced_.find(at->second);
@@ -309,9 +311,8 @@ std::optional<std::string_view> ProfileFile::KeyLine(std::string_view section,
             return std::string_view(written->second);
         return LineText(text_, at->second);
     }
-    for (const std::string& line : found->added)
-        if (std::optional<std::string_view> k = KeyOf(line); k && SameName(*k, key))
-            return std::string_view(line);
+    if (const std::string* line = AddedLine(found->added, key))
+        return std::string_view(*line);
     return std::nullopt;
 }
 
@@ -339,7 +340,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
     text += '=';
     text += EncodeValue(value);
 
-    Section* found = FindSection(section, true);
+    Section* found = FindSection(section);
     auto at = found->keys.find(key);
     if (at != found->keys.end()) {
         // A line written as it already stands (with a CR LF end) is no change.
@@ -353,11 +354,9 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
             replaced_[start] = std::move(text);
         return;
     }
-    for (std::string& line : found->added) {
-        if (std::optional<std::string_view> k = KeyOf(line); k && SameName(*k, key)) {
-            line = std::move(text);
-            return;
-        }
+    if (std::string* line = AddedLine(found->added, key)) {
+        *line = std::move(text);
+        return;
     }
     if (!found->inFile && found->added.empty()) {
         found->name = std::string(section);

@@ -69,9 +69,8 @@ private:
     struct Section;
 
     // The section of that name, found (and its keys listed) on first use;
-    // nullptr when the file has none and create is false.
-    Section* FindSection(std::string_view section, bool create);
-    const Section* FindSection(std::string_view section) const;
+    // one the file does not have is made, for the writes to it.
+    Section* FindSection(std::string_view section) const;
     // The text of the key's line as it stands after the writes, or nothing.
     std::optional<std::string_view> KeyLine(std::string_view section, std::string_view key) const;
 
