@@ -78,23 +78,32 @@ void TMainForm::FormCreate() {
     ShowMaxBlockNo();
     if (settings_.IsDictionaryBlock == 1) {
         SetBlockControlsEnabled(true);
-        const std::int32_t shown = BlockNumberShown(settings_.DictionaryBlockNo);
-        // A stored number the field cannot show (below 1, or more than four
-        // digits) may come out as the text the field already holds, which is
-        // no change: take it all the same, or the number would stay outside
-        // the blocks.
-        if (Edit_BlockNo->text() == QString::number(shown) &&
-            settings_.DictionaryBlockNo != shown - 1)
-            Edit_BlockNoChange();
-        WriteBlockNumber(shown);
+        ShowStoredBlockNumber(BlockNumberShown(settings_.DictionaryBlockNo));
     } else {
         SetBlockControlsEnabled(false);
     }
     SetBlockNoEnabled();
-    const bool memo = settings_.IsUseMemoProblem != 0;
-    Memo_Problem->setVisible(memo);
-    EditBox_Problem->setVisible(!memo);
+    ShowProblemDisplay();
     held.Raise();
+}
+
+void TMainForm::ShowStoredBlockNumber(std::int32_t shown) {
+    // A stored number the field cannot show (below 1, beyond the blocks)
+    // may come out as the text the field already holds, which is no change:
+    // take it all the same, or the number would stay outside the blocks.
+    if (Edit_BlockNo->text() == QString::number(shown) && settings_.DictionaryBlockNo != shown - 1)
+        Edit_BlockNoChange();
+    WriteBlockNumber(shown);
+}
+
+QWidget* TMainForm::ProblemDisplay() const {
+    return settings_.IsUseMemoProblem != 0 ? static_cast<QWidget*>(Memo_Problem)
+                                           : static_cast<QWidget*>(EditBox_Problem);
+}
+
+void TMainForm::ShowProblemDisplay() {
+    Memo_Problem->setVisible(ProblemDisplay() == Memo_Problem);
+    EditBox_Problem->setVisible(ProblemDisplay() == EditBox_Problem);
 }
 
 void TMainForm::SetAnserTypeLayout() {

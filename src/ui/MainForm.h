@@ -127,6 +127,11 @@ private:
     // Writes the block field and the arrows' position, as the steps that set
     // the block number do.
     void WriteBlockNumber(std::int32_t number);
+    // Shows a stored block number (from 1) in the field and takes it.
+    void ShowStoredBlockNumber(std::int32_t shown);
+    // The one of EditBox_Problem and Memo_Problem the settings show.
+    QWidget* ProblemDisplay() const;
+    void ShowProblemDisplay();
     void SetBlockControlsEnabled(bool enabled);
     void ShowDictionaryEntries();
     // Starts the editor with the argument; says which program failed to start.

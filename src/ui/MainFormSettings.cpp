@@ -30,9 +30,7 @@ void TMainForm::ApplySetEnv() {
     HeldSettingsWriteErrors held(settings_);
 
     // Both only display: they stay disabled until a run starts.
-    const bool memo = settings_.IsUseMemoProblem != 0;
-    Memo_Problem->setVisible(memo);
-    EditBox_Problem->setVisible(!memo);
+    ShowProblemDisplay();
     Memo_Problem->setEnabled(false);
     EditBox_Problem->setEnabled(false);
 
@@ -51,12 +49,7 @@ void TMainForm::ApplySetEnv() {
         std::int32_t shown = BlockNumberShown(settings_.DictionaryBlockNo);
         if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
             shown = *last;
-        // A stored block past the blocks may come out as the number the field
-        // already reads, which is no change: take it all the same.
-        if (Edit_BlockNo->text() == QString::number(shown) &&
-            settings_.DictionaryBlockNo != shown - 1)
-            Edit_BlockNoChange();
-        WriteBlockNumber(shown);
+        ShowStoredBlockNumber(shown);
     } else {
         SetBlockControlsEnabled(false);
         // Runs the block-number rule when the field read another number.

@@ -99,9 +99,7 @@ void TMainForm::ApplyControls(const RunControls& c) {
     for (QAction* item : {Menu_File_NewDictionary, Menu_File_OpenDictionary,
                           Menu_File_ReReadDictionary, Menu_SetEnv, Menu_Study_History})
         item->setEnabled(c.menus);
-    (settings_.IsUseMemoProblem != 0 ? static_cast<QWidget*>(Memo_Problem)
-                                     : static_cast<QWidget*>(EditBox_Problem))
-        ->setEnabled(c.problemDisplay);
+    ProblemDisplay()->setEnabled(c.problemDisplay);
 
     const bool typed = c.answer == AnswerInput::Typed;
     Edit_Anser->setEnabled(typed);
