@@ -6,7 +6,6 @@
 #include "text/Cp932.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -18,18 +17,13 @@ namespace {
 // choice is still to be made.
 using Slots = std::array<std::optional<std::int32_t>, 4>;
 
-// The dictionary index that the problem line names in its field 0, or nothing
-// when the line cannot be split (the split has shown its message).
+// The dictionary index of the problem, or nothing when its line cannot be
+// split (the split has shown its message).
 std::optional<std::int32_t> RightIndex(Dictionary& dictionary, const ProblemList& problems,
                                        std::int32_t problemNo) {
     if (SplitProblemLine(dictionary, problems, problemNo) != 0)
         return std::nullopt;
-    const std::string& text = dictionary.Fields()[0];
-    std::int32_t index = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return index;
+    return problems.DictionaryIndex(static_cast<std::size_t>(problemNo));
 }
 
 // Field `field` of dictionary line index, or "" when the line cannot be split
@@ -152,8 +146,8 @@ FourChoices MakeSpell4Taku(Dictionary& dictionary, const ProblemList& problems,
     const std::optional<std::int32_t> right = RightIndex(dictionary, problems, problemNo);
     const auto s = static_cast<std::size_t>(random.Below(4));
     slots[s] = right;
-    if (right && dictionary.SplitDictionaryLine(*right) == 0) {
-        w = dictionary.Fields()[0];
+    if (right) {
+        w = DictionaryField(dictionary, *right, 0);
         captions[s] = w;
     }
 
