@@ -1,5 +1,6 @@
 #include "ui/SetEnvForm.h"
 
+#include "io/Files.h"
 #include "platform/Launcher.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
@@ -66,8 +67,6 @@ void TForm_SetEnv::Wire() {
     connect(CheckBox("CheckBox_IsAnserTime"), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_IsAnserTimeClick);
     connect(CheckBox("CheckBox_NoAgeinInterval"), &QCheckBox::clicked, this,
-            &TForm_SetEnv::CheckBox_NoAgeinIntervalClick);
-    connect(CheckBox("CheckBox_AgeinIntervalLast"), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_NoAgeinIntervalClick);
     connect(CheckBox("CheckBox_IsShowMean"), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_IsShowMeanClick);
@@ -187,8 +186,11 @@ void TForm_SetEnv::BitBtn_HelpClick() {
 }
 
 void TForm_SetEnv::ChooseFolderInto(QLineEdit* field) {
-    // A relative folder is the program folder's, as the program reads it.
-    const QString named = ToQt(settings_.FromProgramDir(FromQt(field->text())));
+    // A relative folder is the program folder's, as the program reads it,
+    // by the name the system knows it by (the program folder's may have no
+    // CP932 form).
+    const QString named =
+        QString::fromStdString(ToSystemPath(settings_.FromProgramDir(FromQt(field->text()))));
     const QString start =
         !named.isEmpty() && QFileInfo(named).isDir() ? named : QDir::currentPath();
     if (std::optional<QString> folder = choosers_->ChooseFolder(this, start))
