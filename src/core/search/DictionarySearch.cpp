@@ -6,7 +6,6 @@
 #include "text/Cp932.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string.h>
 
 namespace vokabo {
@@ -21,10 +20,15 @@ std::uint64_t KeyHead(std::string_view key) {
     return head;
 }
 
-std::string CellOf(const std::vector<std::string>& fields, int column) {
-    if (column == 2)
-        return fields.size() > 2 ? fields[2] : std::string(" ");
+// The text of a column: a line without a wave cell shows a blank there.
+std::string_view CellText(const std::vector<std::string>& fields, int column) {
+    if (column == 2 && fields.size() <= 2)
+        return " ";
     return fields[static_cast<std::size_t>(column)];
+}
+
+std::string CellOf(const std::vector<std::string>& fields, int column) {
+    return std::string(CellText(fields, column));
 }
 
 } // namespace
@@ -67,7 +71,7 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineList::Span& span = lines.SpanOf(i);
         const std::string_view line = lines[i];
-        if (!all && prefilter && line.size() >= text.size()) {
+        if (prefilter && line.size() >= text.size()) {
             const std::size_t first = span.first;
             const std::size_t lastStart = first + line.size() - text.size();
             if (!searched || first < hitFrom || (hit == None && lastStart >= limit) ||
@@ -122,10 +126,7 @@ void DictionarySearch::MakeSortKeys(int column) {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         SplitCommaText(Line(r), fields_);
         const std::size_t offset = keys_.size();
-        AppendLocaleSortKey(column == 2 && fields_.size() <= 2
-                                ? std::string_view(" ")
-                                : std::string_view(fields_[static_cast<std::size_t>(column)]),
-                            keys_);
+        AppendLocaleSortKey(CellText(fields_, column), keys_);
         const std::string_view key(keys_.data() + offset, keys_.size() - offset);
         items_[r] = {KeyHead(key), offset, static_cast<std::uint32_t>(key.size()),
                      static_cast<std::uint32_t>(r)};
