@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
 
     // The two dialogs of a run, filled and shown as the run shows them; the
     // picture of the wrong-answer dialog is taken once its dead time is over.
-    TForm_Wrong wrong(program.sound, &mainForm);
+    TForm_Wrong& wrong = *program.wrongForm;
     wrong.SetAnser(Sjis("apple\r\nりんご"));
     wrong.SetWaveFile(std::string("Wave/apple.wav"));
     QTimer::singleShot(700, &wrong, [&] {
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     });
     wrong.ShowWrong();
 
-    TForm_Finish finish(&mainForm);
+    TForm_Finish& finish = *program.finishForm;
     QTimer::singleShot(0, &finish, [&] {
         ok = Save(finish, outDir + "/finish-dialog.png") && ok;
         finish.close();
