@@ -10,13 +10,18 @@
 
 namespace vokabo {
 
-std::optional<HistoryRow> MakeHistoryRow(std::string_view line) {
-    HistoryRow row = SplitCommaText(line);
-    if (row.empty())
+std::optional<HistoryRow> MakeHistoryRow(std::string_view line, std::vector<std::string>& scratch) {
+    SplitCommaText(line, scratch);
+    if (scratch.empty())
         return std::nullopt;
-    if (row.size() > HistoryColumnCount)
-        row.resize(HistoryColumnCount);
-    return row;
+    const std::size_t cells = std::min(scratch.size(), HistoryColumnCount);
+    return HistoryRow(std::make_move_iterator(scratch.begin()),
+                      std::make_move_iterator(scratch.begin() + static_cast<long>(cells)));
+}
+
+std::optional<HistoryRow> MakeHistoryRow(std::string_view line) {
+    std::vector<std::string> scratch;
+    return MakeHistoryRow(line, scratch);
 }
 
 HistoryRow MakeHistoryRow(const HistoryRecord& record) {
@@ -39,12 +44,8 @@ void HistoryTable::Load(const LineList& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // One scratch list for every line: a history of years is a hundred
         // thousand lines, read at every start.
-        SplitCommaText(lines[i], fields);
-        if (fields.empty())
-            continue;
-        const std::size_t cells = std::min(fields.size(), HistoryColumnCount);
-        rows_.emplace_back(std::make_move_iterator(fields.begin()),
-                           std::make_move_iterator(fields.begin() + static_cast<long>(cells)));
+        if (std::optional<HistoryRow> row = MakeHistoryRow(lines[i], fields))
+            rows_.push_back(std::move(*row));
     }
 }
 

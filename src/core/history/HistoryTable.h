@@ -32,6 +32,9 @@ using HistorySortOrders = std::array<std::int32_t, 10>;
 // The row of a history line, or nothing for a line that yields no field (an
 // empty line, blanks only). Surplus fields are left out.
 std::optional<HistoryRow> MakeHistoryRow(std::string_view line);
+// The same, cutting the line in scratch, whose strings the row takes: one
+// scratch list for many lines saves an allocation a field.
+std::optional<HistoryRow> MakeHistoryRow(std::string_view line, std::vector<std::string>& scratch);
 // The row of a record just stored.
 HistoryRow MakeHistoryRow(const HistoryRecord& record);
 
