@@ -90,8 +90,7 @@ void BM_SplitEveryLine(benchmark::State& state) {
 // Settings as a study run sees them; the program file is a name in the temp
 // folder, where no settings file exists.
 vokabo::TIniFileUnit& Settings() {
-    static vokabo::TIniFileUnit settings(vokabo::Utf8ToCp932(
-        (std::filesystem::temp_directory_path() / "vokabo-bench-nosettings" / "vokabo").string()));
+    static vokabo::TIniFileUnit settings(vokabo::bench::ProgramFileWithoutSettings());
     return settings;
 }
 

@@ -25,7 +25,7 @@ constexpr int kRecords = 100'000;
 std::string g_dir; // the program folder, CP932 (ASCII)
 std::size_t g_bytes = 0;
 
-class SilentPrompt : public vokabo::Prompt {
+class ReportingPrompt : public vokabo::Prompt {
 public:
     void Show(vokabo::MessageKind, const std::string& text) override {
         std::cerr << "message box: " << vokabo::Cp932ToUtf8(text) << "\n";
@@ -53,7 +53,7 @@ std::string HistoryPath() {
 
 void BM_AddStudyHistory(benchmark::State& state) {
     vokabo::TIniFileUnit settings(g_dir + "/vokabo");
-    SilentPrompt prompt;
+    ReportingPrompt prompt;
     vokabo::StudyHistory history(settings, prompt);
     history.LoadStudyHistory();
     int i = 0;

@@ -39,15 +39,9 @@ std::string g_meanings;
 std::string g_word; // the text searched for
 std::size_t g_bytes = 0;
 
-class NoPrompt : public vokabo::Prompt {
-public:
-    void Show(vokabo::MessageKind, const std::string&) override {}
-};
-
 struct Loaded {
-    NoPrompt prompt;
-    vokabo::TIniFileUnit settings{vokabo::Utf8ToCp932(
-        (std::filesystem::temp_directory_path() / "vokabo-bench-nosettings" / "vokabo").string())};
+    vokabo::bench::SilentPrompt prompt;
+    vokabo::TIniFileUnit settings{vokabo::bench::ProgramFileWithoutSettings()};
     vokabo::Dictionary dictionary{settings, prompt};
     vokabo::DictionarySearch search{dictionary};
 };

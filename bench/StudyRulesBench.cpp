@@ -6,6 +6,7 @@
 //    first line (the whole list moves) to the last (copies only appended).
 //  - Make4Taku and MakeSpell4Taku on a dictionary of a thousand and of a
 //    million lines: their cost should not grow with the dictionary.
+#include "BenchMain.h"
 #include "DictionaryGenerator.h"
 #include "Random.h"
 #include "dictionary/Dictionary.h"
@@ -25,16 +26,12 @@ namespace {
 
 constexpr std::int32_t kProblems = 1'000'000;
 
-class SilentPrompt : public vokabo::Prompt {
-public:
-    void Show(vokabo::MessageKind, const std::string&) override {}
-};
+using vokabo::bench::SilentPrompt;
 
 // Settings as a study run sees them; the program file is a name in the temp
 // folder, where no settings file exists, so the defaults hold.
 vokabo::TIniFileUnit& Settings() {
-    static vokabo::TIniFileUnit settings(vokabo::Utf8ToCp932(
-        (std::filesystem::temp_directory_path() / "vokabo-bench-nosettings" / "vokabo").string()));
+    static vokabo::TIniFileUnit settings(vokabo::bench::ProgramFileWithoutSettings());
     return settings;
 }
 

@@ -5,6 +5,7 @@
 //    problem shown, its choices or spellings made. It must not grow with the
 //    dictionary.
 // The window is a view that shows nothing and answers right.
+#include "BenchMain.h"
 #include "DictionaryGenerator.h"
 #include "Random.h"
 #include "dictionary/Dictionary.h"
@@ -30,10 +31,7 @@ namespace {
 
 using namespace vokabo;
 
-class SilentPrompt : public Prompt {
-public:
-    void Show(MessageKind, const std::string&) override {}
-};
+using bench::SilentPrompt;
 
 class FixedClock : public Clock {
 public:
