@@ -54,16 +54,17 @@ inline bool ContainsOnBoundary(std::string_view hay, std::string_view needle) {
 // Ordering in the user's locale (ICU collator of the process locale, secondary
 // strength, so letter case is ignored). <0, 0, >0 like strcmp.
 int CompareLocaleIgnoreCase(std::string_view a, std::string_view b);
-// Bytes whose plain byte order is the order of CompareLocaleIgnoreCase (equal
-// keys for texts it calls equal): a long list is sorted by making one key a
-// text instead of converting both texts at every comparison.
-std::string LocaleSortKeyIgnoreCase(std::string_view cp932);
 
-// Appends the collation key of a text to out: two keys compared as unsigned
-// bytes (a key that is the start of another first) are in the order that
-// CompareLocaleIgnoreCase gives their texts, equal exactly when it gives 0.
-// A long list is sorted far faster by its keys, made once a text, than by
-// comparing the texts again and again.
+// The collation key of a text, appended to out or returned: two keys compared
+// as unsigned bytes (a key that is the start of another first) are in the
+// order that CompareLocaleIgnoreCase gives their texts, equal exactly when it
+// gives 0. A long list is sorted far faster by its keys, made once a text,
+// than by comparing the texts again and again.
 void AppendLocaleSortKey(std::string_view cp932, std::string& out);
+inline std::string LocaleSortKeyIgnoreCase(std::string_view cp932) {
+    std::string key;
+    AppendLocaleSortKey(cp932, key);
+    return key;
+}
 
 } // namespace vokabo

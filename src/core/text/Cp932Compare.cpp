@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstring>
-#include <vector>
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
+#include <vector>
 
 namespace vokabo {
 namespace {
@@ -235,12 +235,6 @@ int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
 
 void AppendLocaleSortKey(std::string_view cp932, std::string& out) {
     TheCollator().AppendKey(cp932, out);
-}
-
-std::string LocaleSortKeyIgnoreCase(std::string_view cp932) {
-    std::string key;
-    TheCollator().AppendKey(cp932, key);
-    return key;
 }
 
 } // namespace vokabo
