@@ -6,6 +6,8 @@
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 
+#include <algorithm>
+
 namespace vokabo {
 namespace {
 
@@ -20,6 +22,36 @@ std::string InternalError(int no) {
         "プログラムの内部エラーが発生しました。恐れ入りますが、ヘルプに記載されています連絡先まで\n"
         "どのような状況でこのエラーが発生したかご連絡ください。\n(Error No=" +
         std::to_string(no) + ")");
+}
+
+// The line ends in text[from, to): CR LF is one, a lone CR or LF one each.
+std::uint64_t CountLineEnds(const std::string& text, std::uint64_t from, std::uint64_t to) {
+    std::uint64_t ends = 0;
+    for (std::uint64_t at = from; at < to; ++at) {
+        if (text[at] == '\r')
+            ++ends;
+        else if (text[at] == '\n' && !(at > 0 && text[at - 1] == '\r'))
+            ++ends;
+    }
+    return ends;
+}
+
+// A line as the box quotes it: at most MaxBytes bytes, cut between
+// characters, an empty line named as such.
+std::string QuotedLine(std::string_view line) {
+    constexpr std::size_t MaxBytes = 60;
+    if (line.empty())
+        return Sjis("（空の行）");
+    if (line.size() <= MaxBytes)
+        return std::string(line);
+    std::size_t end = 0;
+    while (end < line.size()) {
+        const std::size_t next = end + (IsLeadByte(static_cast<unsigned char>(line[end])) ? 2 : 1);
+        if (next > MaxBytes)
+            break;
+        end = next;
+    }
+    return std::string(line.substr(0, end)) + Sjis("…");
 }
 
 } // namespace
@@ -43,7 +75,57 @@ int Dictionary::SplitDictionaryLine(int i) {
         ShowInternalError(10);
         return -1;
     }
-    return SplitLine(lines_[static_cast<std::size_t>(i)], 2, 4);
+    const std::size_t index = static_cast<std::size_t>(i);
+    if (!held_)
+        return SplitLine(lines_[index], 2, 4);
+    SplitCommaText(lines_[index], fields_);
+    if (fields_.size() >= 2)
+        return 0;
+    if (held_->count == 0)
+        held_->buffer = lines_.Buffer();
+    // Only lines of the text the first one came from can be counted in it.
+    if (held_->first.size() < HeldLinesShown && held_->buffer == lines_.Buffer())
+        held_->first.push_back({lines_.SpanOf(index).first, std::string(lines_[index])});
+    ++held_->count;
+    return -1;
+}
+
+void Dictionary::HoldFormatErrors() {
+    held_.emplace();
+}
+
+void Dictionary::DropHeldFormatErrors() {
+    held_.reset();
+}
+
+void Dictionary::ShowHeldFormatErrors() {
+    if (!held_)
+        return;
+    Held held = std::move(*held_);
+    held_.reset();
+    if (held.count == 0)
+        return;
+    std::string text = FormatError(4);
+    if (held.count > 1) {
+        // A step may meet the lines in any order (the choices draw them at
+        // random); the box lists them in file order.
+        std::sort(held.first.begin(), held.first.end(),
+                  [](const HeldLine& a, const HeldLine& b) { return a.offset < b.offset; });
+        text += Sjis("\n\n「単語の意味」フィールドのない行が " + std::to_string(held.count) +
+                     " 行あり、使われませんでした。");
+        if (held.first.size() < held.count)
+            text += Sjis("\n初めの " + std::to_string(held.first.size()) + " 行:");
+        // The line number in the file, comment lines counted: the text
+        // still holds every line end the file had.
+        std::uint64_t lineNo = 1;
+        std::uint64_t counted = 0;
+        for (const HeldLine& line : held.first) {
+            lineNo += CountLineEnds(*held.buffer, counted, line.offset);
+            counted = line.offset;
+            text += "\n" + std::to_string(lineNo) + Sjis(" 行目: ") + QuotedLine(line.text);
+        }
+    }
+    prompt_.Show(MessageKind::Error, text);
 }
 
 int Dictionary::SplitLine(std::string_view line, std::size_t minFields, int formatErrorNo) {

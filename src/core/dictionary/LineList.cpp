@@ -12,6 +12,9 @@ void LineList::push_back(std::string_view line) {
     std::string& text = Own();
     spans_.emplace_back(text.size(), std::uint64_t{line.size()});
     text.append(line);
+    // Lines added one by one are kept as a file holds them, so that a line's
+    // number can be counted from the line ends before it.
+    text.push_back('\n');
 }
 
 void LineList::Assign(std::string buffer, std::vector<Span> spans) {

@@ -68,6 +68,8 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
     std::size_t limit = 0;
     std::size_t hit = None;
 
+    // However many lines lack a meaning, the search shows one box for them.
+    HeldFormatErrors held(dictionary_);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const LineList::Span& span = lines.SpanOf(i);
         const std::string_view line = lines[i];
@@ -85,7 +87,7 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
             }
         }
         if (!HasTwoFields(line)) {
-            // Shows error 4 of this line.
+            // Notes this line for error 4.
             dictionary_.SplitDictionaryLine(static_cast<int>(i));
             continue;
         }
@@ -103,6 +105,7 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
         }
         rows_.push_back(span);
     }
+    held.Show();
     return rows_.size();
 }
 

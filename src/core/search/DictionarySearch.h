@@ -43,7 +43,8 @@ public:
     // Lists the entries of the whole dictionary whose word and/or meaning
     // holds text (bytes as typed, on a character boundary, letter case
     // counting), in dictionary order; an empty text lists every entry. A line
-    // with fewer than two fields shows error 4 and is left out. Resets
+    // with fewer than two fields is left out; those lines are named in one
+    // error-4 box at the end of the search. Resets
     // every column's direction. Returns the number of rows.
     std::size_t SearchDictionary(std::string_view text, SearchFields fields);
 

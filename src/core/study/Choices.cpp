@@ -122,6 +122,9 @@ FourChoices Make4Taku(ChoiceKind kind, Dictionary& dictionary, const ProblemList
     // an index reaches.
     const auto n = static_cast<std::int32_t>(
         std::min<std::size_t>(dictionary.Lines().size(), std::numeric_limits<std::int32_t>::max()));
+    // The other three may each fall on a line without a meaning: one box
+    // names them all.
+    HeldFormatErrors held(dictionary);
     std::int32_t filled = 1;
     for (std::size_t t = 0; t < slots.size() && n > filled; ++t) {
         if (slots[t])
@@ -134,6 +137,7 @@ FourChoices Make4Taku(ChoiceKind kind, Dictionary& dictionary, const ProblemList
         ++filled;
         captions[t] = DictionaryField(dictionary, d, field);
     }
+    held.Show();
     return captions;
 }
 

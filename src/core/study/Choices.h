@@ -23,8 +23,8 @@ enum class ChoiceKind : std::int32_t { Word = 0, Meaning = 1 };
 
 // The right answer of problem problemNo at a random place, the others from
 // different dictionary lines drawn at random (fewer when the dictionary has
-// fewer than four lines). A line that cannot be split leaves its choice empty
-// after the dictionary's error box.
+// fewer than four lines). A line that cannot be split leaves its choice empty;
+// the lines of one call are named in one error box.
 FourChoices Make4Taku(ChoiceKind kind, Dictionary& dictionary, const ProblemList& problems,
                       std::int32_t problemNo, RandomSource& random);
 

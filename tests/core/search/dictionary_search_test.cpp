@@ -131,19 +131,64 @@ TEST_F(SearchTest, TextAtTheVeryEndAndAcrossLineEnds) {
     EXPECT_EQ(Search("ち\r\nb", SearchFields::WordAndMeaning), 0u);
 }
 
-TEST_F(SearchTest, EveryMalformedLineShowsErrorFourEachSearchAndIsLeftOut) {
+TEST_F(SearchTest, MalformedLinesAreLeftOutAndNamedInOneBoxPerSearch) {
     Load({"apple,りんご", "lonely", "", "  ", "\"unclosed, still one field", "word,", "two words"});
     EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 2u);
     EXPECT_EQ(Column(0), (Words{"apple", "two"}));
-    ASSERT_EQ(prompt_.messages.size(), 5u);
-    for (const auto& m : prompt_.messages) {
-        EXPECT_EQ(m.kind, MessageKind::Error);
-        EXPECT_EQ(Cp932ToUtf8(m.text), FormatError4);
-    }
+    const std::string box = std::string(FormatError4) +
+                            "\n\n「単語の意味」フィールドのない行が 5 行あり、使われませんでした。"
+                            "\n2 行目: lonely\n3 行目: （空の行）\n4 行目:   "
+                            "\n5 行目: \"unclosed, still one field\n6 行目: word,";
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(Cp932ToUtf8(prompt_.messages[0].text), box);
     // Also when the text is nowhere in those lines, and again on every search.
     prompt_.messages.clear();
     EXPECT_EQ(Search("apple", SearchFields::Word), 1u);
-    EXPECT_EQ(prompt_.messages.size(), 5u);
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8(prompt_.messages[0].text), box);
+}
+
+TEST_F(SearchTest, OneMalformedLineShowsExactlyErrorFour) {
+    Load({"apple,りんご", "lonely", "book,本"});
+    EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 2u);
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(Cp932ToUtf8(prompt_.messages[0].text), FormatError4);
+}
+
+TEST_F(SearchTest, FiveHundredMalformedLinesShowOneBoxWithTheCountAndTheFirstLines) {
+    // Comment lines and every kind of line end count in the line numbers
+    // the box gives, as an editor numbers the file's lines.
+    std::string file = Sjis("# 辞書\r\n"); // line 1
+    file += Sjis("ok,よい\n");             // line 2
+    file += Sjis("lonely\r");              // line 3
+    file += Sjis("#c\r\n");                // line 4
+    file += std::string(70, 'x') + "\r\n"; // line 5
+    std::string kana = "a";
+    for (int i = 0; i < 40; ++i)
+        kana += "あ";
+    file += Sjis(kana) + "\n";    // line 6
+    file += "\n";                 // line 7
+    for (int i = 0; i < 496; ++i) // lines 8 to 503
+        file += "w" + std::to_string(i) + "\r\n";
+    file += Sjis("last,最後\r\n"); // line 504
+    folder_.Write("Many.csv", file);
+    ASSERT_TRUE(dictionary_.LoadDictionaryFile(folder_.Path("Many.csv")));
+    dictionary_.DeleteCommentLines();
+
+    EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 2u);
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    // A long line is cut between characters: "a" and 29 kana are 59 bytes.
+    std::string cutKana = "a";
+    for (int i = 0; i < 29; ++i)
+        cutKana += "あ";
+    EXPECT_EQ(Cp932ToUtf8(prompt_.messages[0].text),
+              std::string(FormatError4) +
+                  "\n\n「単語の意味」フィールドのない行が 500 行あり、使われませんでした。"
+                  "\n初めの 5 行:\n3 行目: lonely\n5 行目: " +
+                  std::string(60, 'x') + "…\n6 行目: " + cutKana +
+                  "…\n7 行目: （空の行）\n8 行目: w0");
 }
 
 TEST_F(SearchTest, EmptyOrAllMalformedDictionaryGivesNoRowsAndNoMessageOfItsOwn) {
@@ -152,7 +197,8 @@ TEST_F(SearchTest, EmptyOrAllMalformedDictionaryGivesNoRowsAndNoMessageOfItsOwn)
     EXPECT_TRUE(prompt_.messages.empty());
     Load({"one", "two"});
     EXPECT_EQ(Search("", SearchFields::WordAndMeaning), 0u);
-    EXPECT_EQ(prompt_.messages.size(), 2u);
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_TRUE(Cp932ToUtf8(prompt_.messages[0].text).ends_with("\n1 行目: one\n2 行目: two"));
 }
 
 TEST_F(SearchTest, WaveCellAndPronunciation) {

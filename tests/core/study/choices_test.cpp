@@ -195,6 +195,18 @@ TEST_F(ChoicesTest, UnreadableLineLeavesItsChoiceEmptyAfterTheMessageAndCountsAs
     EXPECT_EQ(MessagesUtf8(), std::vector<std::string>{FormatError4});
 }
 
+TEST_F(ChoicesTest, SeveralUnreadableLinesInOneCallShowOneBoxInFileOrder) {
+    Load({"apple,りんご", "broken3", "broken1", "broken2"});
+    random_.Seed(1700095028);
+    EXPECT_EQ(ToUtf8(Make4Taku(ChoiceKind::Meaning, dictionary_, problems_, 0, random_))[0],
+              "りんご");
+    EXPECT_EQ(MessagesUtf8(),
+              std::vector<std::string>{std::string(FormatError4) +
+                                       "\n\n「単語の意味」フィールドのない行が 3 行あり、使"
+                                       "われませんでした。\n2 行目: broken3\n3 行目: "
+                                       "broken1\n4 行目: broken2"});
+}
+
 TEST_F(ChoicesTest, UnreadableProblemIsReportedOnceAndEveryPlaceIsFree) {
     Load({"apple,りんご", "book,本", "cat,猫", "dog,犬"});
     random_.Seed(1700110866);
