@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "io/Files.h"
 #include "settings/ProfileFile.h"
+#include "text/Cp932.h"
 
 #include <utility>
 
@@ -143,7 +144,21 @@ std::string TIniFileUnit::FromProgramDir(const std::string& path) const {
 }
 
 std::string TIniFileUnit::WaveFilePath(const std::string& name) const {
-    return FromProgramDir(WaveDir) + "/" + name;
+    std::string path = FromProgramDir(WaveDir) + "/";
+    path.reserve(path.size() + name.size());
+    // Dictionaries written on Windows name a subfolder with a backslash. Only
+    // a backslash that is a character of its own is a separator: 0x5C is
+    // also the second byte of many double-byte characters (表, ソ, 能).
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (IsLeadByte(c) && i + 1 < name.size()) {
+            path += name[i];
+            path += name[++i];
+        } else {
+            path += c == '\\' ? '/' : name[i];
+        }
+    }
+    return path;
 }
 
 void TIniFileUnit::LoadIniFile() {

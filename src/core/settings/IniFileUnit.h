@@ -41,7 +41,8 @@ public:
     // folder, never from the working folder. An empty path stays empty.
     std::string FromProgramDir(const std::string& path) const;
     // A word's sound file: the sound folder (from the program folder when
-    // relative), "/" and the name a dictionary line gives.
+    // relative), "/" and the name a dictionary line gives, each backslash
+    // of the name that is a whole CP932 character written as "/".
     std::string WaveFilePath(const std::string& name) const;
 
     // Text fields hold CP932 bytes; numbers are signed 32-bit; flags hold 1 or 0.

@@ -218,6 +218,15 @@ TEST_F(SearchTest, WaveCellAndPronunciation) {
     EXPECT_EQ(cells.waveName, "sub/m.wav");
 }
 
+TEST_F(SearchTest, ABackslashInTheWaveNameIsASubfolderButTheCellShowsItAsWritten) {
+    settings_.WaveDir = "/w";
+    Load({"apple,りんご,sub\\apple.wav", "table,表,表\\表.wav"});
+    ASSERT_EQ(Search("", SearchFields::WordAndMeaning), 2u);
+    EXPECT_EQ(Column(2), (Words{"sub\\apple.wav", "表\\表.wav"}));
+    EXPECT_EQ(search_.PronunciationPath(0, settings_), "/w/sub/apple.wav");
+    EXPECT_EQ(Cp932ToUtf8(search_.PronunciationPath(1, settings_)), "/w/表/表.wav");
+}
+
 TEST_F(SearchTest, EachColumnKeepsItsDirectionUntilTheNextSearch) {
     Load({"banana,う,b.wav", "Apple,い,c.wav", "cherry,あ,a.wav"});
     Search("", SearchFields::WordAndMeaning);

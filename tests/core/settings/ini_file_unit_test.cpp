@@ -1,4 +1,5 @@
 #include "Error.h"
+#include "io/Files.h"
 #include "settings/IniFileUnit.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
@@ -501,6 +502,42 @@ TEST(TIniFileUnit, HeldWriteErrorsLetTheStepFinishAndAreRaisedOnce) {
     vokabo::HeldSettingsWriteErrors held(ok);
     ok.SaveAnserType(2);
     EXPECT_NO_THROW(held.Raise());
+}
+
+TEST(TIniFileUnit, AWaveNameMayNameASubfolderWithABackslash) {
+    TempFolder folder;
+    TIniFileUnit ini(folder.Path("vokabo"));
+    ini.WaveDir = "Wave";
+    const std::string wave = folder.Path("Wave") + "/";
+    // Names in UTF-8 except where bytes are spelt out. 表 is 0x95 0x5C and
+    // ソ 0x83 0x5C: their second byte is a backslash's and stays.
+    const struct {
+        std::string name;
+        std::string path;
+    } cases[] = {
+        {"sub\\apple.wav", "sub/apple.wav"},
+        {"a\\b\\c.wav", "a/b/c.wav"},
+        {"表.wav", "表.wav"},
+        {"表\\ソ.wav", "表/ソ.wav"},
+        {"ソ\\表\\能.wav", "ソ/表/能.wav"},
+        {"ｱ\\b.wav", "ｱ/b.wav"}, // a half-width kana is one byte
+        {"sub/apple.wav", "sub/apple.wav"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ini.WaveFilePath(Sjis(c.name)), Sjis(wave) + Sjis(c.path));
+    }
+    // A lead byte with nothing after it is kept as it is.
+    EXPECT_EQ(ini.WaveFilePath("x\\\x95"), Sjis(wave) + "x/\x95");
+
+    // The joined path reaches the real files under their subfolders.
+    std::filesystem::create_directories(folder.Path("Wave/sub"));
+    std::filesystem::create_directories(folder.Path("Wave/表"));
+    folder.Write("Wave/sub/apple.wav", "apple");
+    folder.Write("Wave/表/ソ.wav", "so");
+    EXPECT_EQ(vokabo::ReadWholeFile(ini.WaveFilePath("sub\\apple.wav")), "apple");
+    EXPECT_EQ(vokabo::ReadWholeFile(ini.WaveFilePath(Sjis("表\\ソ.wav"))), "so");
 }
 
 TEST(TIniFileUnit, ANameWithALineBreakIsKeptInMemoryButNeverSavedAsAnotherName) {

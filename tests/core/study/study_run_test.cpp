@@ -307,6 +307,24 @@ TEST_F(StudyRunTest, ARelativeWaveFolderIsTheProgramFolders) {
                        folder_.Path("Right.wav")}));
 }
 
+TEST_F(StudyRunTest, AWaveNameWithABackslashIsPlayedFromItsSubfolder) {
+    settings_->IsWavPlayWaveRight = 1;
+    settings_->IsSoundRight = 0;
+    // 表 ends in the byte of a backslash, which stays part of it.
+    StudyRun& run = Load("apple," + Sjis("りんご") + ",sub\\apple.wav\r\n" + "table," +
+                         Sjis("表,表\\表.wav") + "\r\n");
+    run.BitBtn_StartClick(atWave);
+    view_.answer = "apple";
+    run.BitBtn_EnterClick();
+    run.Timer_WaitNextWaveStudyTimer();
+    view_.answer = "table";
+    run.BitBtn_EnterClick();
+    EXPECT_EQ(view_.playedPaths,
+              (Strings{folder_.Path("Wave/sub/apple.wav"), folder_.Path("Wave/sub/apple.wav"),
+                       folder_.Path("Wave/") + Sjis("表/表.wav"),
+                       folder_.Path("Wave/") + Sjis("表/表.wav")}));
+}
+
 TEST_F(StudyRunTest, TheHearingModePassesOverProblemsWithoutSound) {
     settings_->NGWaveAction = 1;
     settings_->IsDictionaryBlock = 1;
