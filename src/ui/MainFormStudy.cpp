@@ -41,9 +41,13 @@ void TMainForm::WireStudy() {
     for (int k = 0; k < 4; ++k) {
         connect(RadioButton_English4Taku[k], &QRadioButton::clicked, this,
                 &TMainForm::RadioButton_English4TakuClick);
-        // The digits pick a choice without Alt, whatever has the focus; a
-        // text field that takes digits keeps them (it overrides shortcuts).
-        choiceKeys_[k] = new QShortcut(QKeySequence(Qt::Key_1 + k), this);
+        // The digits pick a choice with or without Alt, whatever has the
+        // focus; a text field that takes digits keeps the plain ones (it
+        // overrides shortcuts). Alt+digit is the hidden labels' "(&1)" to
+        // "(&4)", whose own mnemonics a hidden label does not take.
+        const auto digit = static_cast<Qt::Key>(Qt::Key_1 + k);
+        choiceKeys_[k] = new QShortcut(this);
+        choiceKeys_[k]->setKeys({QKeySequence(digit), QKeySequence(Qt::ALT | digit)});
         choiceKeys_[k]->setContext(Qt::WindowShortcut);
         choiceKeys_[k]->setEnabled(false);
         connect(choiceKeys_[k], &QShortcut::activated, this, [this, k] { PickChoice(k); });

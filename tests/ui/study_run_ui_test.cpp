@@ -229,41 +229,48 @@ private slots:
         QCOMPARE(HistoryUtf8().count("\r\n"), 1);
     }
 
+    void fourChoicesAndSpellingsPickedWithDigitKeys_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        const std::pair<const char*, Qt::KeyboardModifiers> keys[] = {
+            {"digit", Qt::NoModifier}, {"Alt+digit", Qt::AltModifier}};
+        for (const auto& [name, modifiers] : keys)
+            for (int mode : {atTango4Taku, atSpell4Taku, atMean4Taku})
+                QTest::addRow("%s mode %d", name, mode) << mode << modifiers;
+    }
     void fourChoicesAndSpellingsPickedWithDigitKeys() {
-        for (int mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
-            Start("apple," + Sjis("りんご") + "\r\nbook," + Sjis("本") + "\r\ncat," + Sjis("猫") +
-                      "\r\ndog," + Sjis("犬") + "\r\negg," + Sjis("卵") + "\r\n",
-                  {QStringLiteral("AnserType=%1").arg(mode), "AutoEnter_4Taku=1"});
-            Key(Qt::Key_Return); // presses the enabled start button
-            QTRY_VERIFY(form_->Run().IsStudying());
-            QCOMPARE(form_->focusWidget(), Find<QWidget>("BitBtn_Enter"));
-            const QString right = mode == atMean4Taku ? QStringLiteral("りんご") : "apple";
-            int rightKey = 0, wrongKey = 0;
-            for (int k = 1; k <= 4; ++k) {
-                const QString caption =
-                    Find<QRadioButton>(
-                        QStringLiteral("RadioButton_English4Taku%1").arg(k).toLatin1().constData())
-                        ->text();
-                (caption == right ? rightKey : wrongKey) = k;
-            }
-            QVERIFY2(rightKey && wrongKey, qPrintable(QString::number(mode)));
-            Key(static_cast<Qt::Key>(Qt::Key_0 + wrongKey)); // answers at once: wrong
-            QCOMPARE(closer_->wrongShown, 1);
-            QCOMPARE(form_->Run().ProblemNo, 0);
-            Key(static_cast<Qt::Key>(Qt::Key_0 + rightKey));
-            QCOMPARE(form_->Run().ProblemNo, 1);
-            Key(Qt::Key_T, Qt::AltModifier); // 中 止(&T)
-            QTRY_VERIFY(!form_->Run().IsStudying());
-            for (int k = 1; k <= 4; ++k)
-                QVERIFY(
-                    Find<QRadioButton>(
+        QFETCH(int, mode);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Start("apple," + Sjis("りんご") + "\r\nbook," + Sjis("本") + "\r\ncat," + Sjis("猫") +
+                  "\r\ndog," + Sjis("犬") + "\r\negg," + Sjis("卵") + "\r\n",
+              {QStringLiteral("AnserType=%1").arg(mode), "AutoEnter_4Taku=1"});
+        Key(Qt::Key_Return); // presses the enabled start button
+        QTRY_VERIFY(form_->Run().IsStudying());
+        QCOMPARE(form_->focusWidget(), Find<QWidget>("BitBtn_Enter"));
+        const QString right = mode == atMean4Taku ? QStringLiteral("りんご") : "apple";
+        int rightKey = 0, wrongKey = 0;
+        for (int k = 1; k <= 4; ++k) {
+            const QString caption =
+                Find<QRadioButton>(
+                    QStringLiteral("RadioButton_English4Taku%1").arg(k).toLatin1().constData())
+                    ->text();
+            (caption == right ? rightKey : wrongKey) = k;
+        }
+        QVERIFY2(rightKey && wrongKey, qPrintable(QString::number(mode)));
+        // answers at once: wrong
+        Key(static_cast<Qt::Key>(Qt::Key_0 + wrongKey), modifiers);
+        QCOMPARE(closer_->wrongShown, 1);
+        QCOMPARE(form_->Run().ProblemNo, 0);
+        Key(static_cast<Qt::Key>(Qt::Key_0 + rightKey), modifiers);
+        QCOMPARE(form_->Run().ProblemNo, 1);
+        Key(Qt::Key_T, Qt::AltModifier); // 中 止(&T)
+        QTRY_VERIFY(!form_->Run().IsStudying());
+        for (int k = 1; k <= 4; ++k)
+            QVERIFY(Find<QRadioButton>(
                         QStringLiteral("RadioButton_English4Taku%1").arg(k).toLatin1().constData())
                         ->text()
                         .isEmpty());
-            QVERIFY(HistoryUtf8().contains(QStringLiteral(",中止,")));
-            cleanup();
-            init();
-        }
+        QVERIFY(HistoryUtf8().contains(QStringLiteral(",中止,")));
     }
 
     void theHearingModePausesWithTheMeaning() {
