@@ -12,6 +12,7 @@
 #include "ui/WrongForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -108,7 +109,10 @@ void TMainForm::ApplyControls(const RunControls& c) {
     const bool typed = c.answer == AnswerInput::Typed;
     Edit_Anser->setEnabled(typed);
     Edit_Anser->setReadOnly(!typed);
-    SetColor(Edit_Anser, QPalette::Base, typed ? palette().color(QPalette::Window) : Silver);
+    // While it takes the answer the field has the colour of any text field.
+    SetColor(Edit_Anser, QPalette::Base,
+             typed ? QApplication::palette(Edit_Anser).color(QPalette::Active, QPalette::Base)
+                   : Silver);
     const bool choices = c.answer == AnswerInput::Choices;
     Panel_English4Taku->setEnabled(choices);
     for (QShortcut* key : choiceKeys_)

@@ -201,10 +201,20 @@ private slots:
     void aTypedRunWithOneWrongAnswerFromTheKeyboard() {
         Start("word0," + Sjis("意味0") + "\r\nword1," + Sjis("意味1") + "\r\n",
               {"AnserType=0", "IsCompareIC=0"});
+        // The answer field is grey while it waits for a run, and has the
+        // colour of a text field (not of the panel) while it takes answers.
+        const auto answerColour = [&] {
+            return Find<QLineEdit>("Edit_Anser")->palette().color(QPalette::Base);
+        };
+        const QColor textField =
+            QApplication::palette(Find<QLineEdit>("Edit_Anser")).color(QPalette::Base);
+        QVERIFY(textField != form_->palette().color(QPalette::Window));
+        QCOMPARE(answerColour(), QColor(192, 192, 192));
         Key(Qt::Key_S, Qt::AltModifier); // スタート(&S)
         QTRY_VERIFY(form_->Run().IsStudying());
         QCOMPARE(Question(), QStringLiteral("意味0"));
         QCOMPARE(form_->focusWidget(), Find<QWidget>("Edit_Anser"));
+        QCOMPARE(answerColour(), textField);
         QVERIFY(!Find<QWidget>("BitBtn_Start")->isEnabled());
         Type("wrong");
         Key(Qt::Key_Return); // the wrong-answer dialog, closed by the closer
@@ -224,6 +234,7 @@ private slots:
         QCOMPARE(closer_->finishShown, 1);
         QVERIFY(!form_->Run().IsStudying());
         QVERIFY(Find<QWidget>("BitBtn_Start")->isEnabled());
+        QCOMPARE(answerColour(), QColor(192, 192, 192));
         QCOMPARE(Find<QLabel>("Label_ProgressSection")->text(), QStringLiteral("0 %"));
         QVERIFY(HistoryUtf8().endsWith(QStringLiteral(",完了,単語の入力,2,1,全,d.csv\r\n")));
         QCOMPARE(HistoryUtf8().count("\r\n"), 1);
