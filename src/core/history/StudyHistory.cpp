@@ -64,13 +64,16 @@ public:
             if (fd_ < 0 && errno == ENOENT) {
                 // Two copies saving their first records must not both find no
                 // file and each write one of its own: the file is made empty
-                // here, by one of them, and locked like any other. An empty
-                // file is an empty history, should the save then fail.
+                // here, by one of them, and locked like any other. Should the
+                // save then fail, DiscardCreated takes it away again.
                 fd_ = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
                 if (fd_ < 0 && errno == EEXIST)
                     continue;
                 if (fd_ < 0)
                     return FileState::Missing;
+                created_ = true;
+            } else {
+                created_ = false;
             }
             if (fd_ < 0)
                 return FileState::Unreadable;
@@ -86,6 +89,23 @@ public:
             ::close(fd_);
             fd_ = -1;
         }
+    }
+
+    // After a failed save: removes the empty file that Acquire made because
+    // there was none, so that a save that failed leaves no file where there
+    // was none. Only while the name still is that file and it is still
+    // empty; a copy waiting for the lock on it then finds the name gone and
+    // opens again, as after a replace.
+    void DiscardCreated(const std::string& systemPath) {
+        if (!created_ || fd_ < 0)
+            return;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd_, &held) == 0 && held.st_size == 0 &&
+            ::lstat(systemPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            ::unlink(systemPath.c_str());
+        created_ = false;
     }
 
     // The file opened by Acquire.
@@ -107,6 +127,8 @@ private:
     }
 
     int fd_ = -1;
+    // The file open at fd_ was made by Acquire.
+    bool created_ = false;
 };
 
 // Appends the records in order, each with its line end.
@@ -183,11 +205,12 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
     bool written = false;
     {
         HistoryLock lock;
+        const std::string systemPath = ToSystemPath(historyFileName_);
         std::string& text = spare_;
         text.clear();
         AppendRecordLines(text, records);
         bool known = false;
-        switch (lock.Acquire(ToSystemPath(historyFileName_))) {
+        switch (lock.Acquire(systemPath)) {
         case FileState::Missing:
             known = true;
             break;
@@ -199,6 +222,8 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
         }
         if (known) {
             written = WriteFileAtomic(historyFileName_, text);
+            if (!written)
+                lock.DiscardCreated(systemPath);
         } else {
             // What the file holds is unknown: the lines last seen stay, with
             // the new record in front.
