@@ -218,7 +218,7 @@ void TIniFileUnit::LoadIniFile() {
 }
 
 void TIniFileUnit::SaveIniFile() {
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     auto text = [&](std::string_view key, const std::string& field) {
         if (IsOneValue(field))
             file.WriteString(kSection, key, field);
@@ -275,7 +275,7 @@ void TIniFileUnit::SaveAnserType(std::int32_t mode) {
     AnserType = mode;
     if (SaveDefaultAnserWay != 1)
         return;
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteInteger(kSection, "AnserType", AnserType);
     Commit(file);
 }
@@ -288,7 +288,7 @@ void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
     // Held in memory, so this run still selects the file by its own name.
     if (!IsOneValue(DictionaryFileName))
         return;
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteString(kSection, "DictionaryFileName", DictionaryFileName);
     Commit(file);
 }
@@ -297,7 +297,7 @@ void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
     if (SaveDefaultDictionaryFile != 1)
         return;
     DictionaryBlockNo = blockNo;
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteInteger(kSection, "DictionaryBlockNo", DictionaryBlockNo);
     Commit(file);
 }
