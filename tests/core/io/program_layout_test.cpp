@@ -77,7 +77,8 @@ protected:
         WriteFile(share_ / "Right.wav", "RIFF right");
         WriteFile(share_ / "Failure.wav", "RIFF failure");
         WriteFile(share_ / "Help/Index.html", "<html>");
-        WriteFile(share_ / "Dictionary/Sample.csv", Sjis("apple,りんご,apple.wav\r\npear,なし\r\n"));
+        WriteFile(share_ / "Dictionary/Sample.csv",
+                  Sjis("apple,りんご,apple.wav\r\npear,なし\r\n"));
         WriteFile(share_ / "Wave/apple.wav", "RIFF apple");
     }
     void TearDown() override { ForgetKeptFolders(); }
@@ -167,6 +168,7 @@ TEST_F(InstalledLayoutTest, LearnersFilesGoToTheXdgFoldersAndTheSampleDrillsAtOn
 TEST_F(InstalledLayoutTest, XdgFoldersFollowTheirRules) {
     const std::string home = temp_.Path() + "/home";
     const std::string elsewhere = temp_.Path() + "/elsewhere";
+    const std::string elsewhereSlash = elsewhere + "/";
     struct Case {
         const char* config; // XDG_CONFIG_HOME, nullptr: unset
         const char* data;   // XDG_DATA_HOME
@@ -177,8 +179,7 @@ TEST_F(InstalledLayoutTest, XdgFoldersFollowTheirRules) {
         {"", "", home + "/.config/vokabo", home + "/.local/share/vokabo"},
         // A relative value is not a valid XDG folder and is ignored.
         {"conf", "share", home + "/.config/vokabo", home + "/.local/share/vokabo"},
-        {elsewhere.c_str(), (elsewhere + "/").c_str(), elsewhere + "/vokabo",
-         elsewhere + "/vokabo"},
+        {elsewhere.c_str(), elsewhereSlash.c_str(), elsewhere + "/vokabo", elsewhere + "/vokabo"},
     };
     ScopedVariable h("HOME", home.c_str());
     for (const Case& c : cases) {
