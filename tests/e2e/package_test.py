@@ -232,7 +232,8 @@ def run_as_nobody(deb):
         cmd = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
                "env", "-i", "PATH=/usr/bin:/bin", f"HOME={own}", f"TMPDIR={own}",
                f"LANG={os.environ.get('LANG', 'C.UTF-8')}", "VOKABO_REQUIRE_PACKAGE=1",
-               sys.executable, os.path.join(work, "package_test.py"), "--package-dir", work]
+               # The system's Python: the caller's may lie where nobody cannot reach.
+               "python3", os.path.join(work, "package_test.py"), "--package-dir", work]
         return subprocess.run(cmd, timeout=240).returncode
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -273,7 +274,9 @@ def main():
             print("FAILED: setpriv (util-linux) is missing; the test must also run as nobody",
                   file=sys.stderr)
             return 1
-        return 0 if run_as_nobody(deb) == 0 else 1
+        if run_as_nobody(deb) != 0:
+            print("FAILED as nobody (output above)", file=sys.stderr)
+            return 1
     return 0
 
 
