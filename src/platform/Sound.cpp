@@ -36,8 +36,17 @@ constexpr auto kServerRetryAfter = 5s;
 // not starve it.
 constexpr pa_usec_t kTargetLatency = 100'000;
 // The worker writes this much at a time and looks between writes whether the
-// player is being destroyed.
+// sound has been given up.
 constexpr int kChunksPerSecond = 50;
+// How much longer than its own length a sound may take, from its request to
+// its end, before the server is taken for frozen: the request then counts as
+// failed, and the server as absent for kServerRetryAfter. A server that
+// answers slowly (a Bluetooth sink, a busy machine) takes far less.
+constexpr auto kServerGrace = 1s;
+// How long the player, going, waits for its worker. A worker inside a call of
+// the sound library that waits for a frozen server is left behind after that,
+// so that the program ends all the same.
+constexpr auto kLeaveWorkerAfter = 300ms;
 
 std::int64_t Ticks(Clock::time_point t) {
     return t.time_since_epoch().count();
@@ -101,47 +110,187 @@ std::optional<OpenedFile> OpenSoundFile(const std::string& pathCp932) {
     return opened;
 }
 
+// What the player and its worker thread share. The worker holds its own
+// reference: a worker stuck inside the sound library, on a server that has
+// stopped answering, can then be left behind when the player goes, and finish
+// (or stay) without touching anything that has gone.
+struct Shared {
+    std::atomic<bool> busy{false};
+    // Until when requests are refused after the server failed or froze.
+    std::atomic<std::int64_t> retryServerAt{0};
+    // When the sound in hand is to have ended (its length and kServerGrace
+    // from its request).
+    std::atomic<std::int64_t> deadline{0};
+
+    std::mutex mutex;
+    std::condition_variable toWorker;
+    std::condition_variable fromWorker;
+    std::optional<OpenedFile> job;
+    std::uint64_t jobsStarted = 0;
+    std::uint64_t jobsEnded = 0;
+    bool lastHeard = false;
+    bool stopping = false;
+    bool workerEnded = false;
+
+    void StartBackOff() { retryServerAt.store(Ticks(Clock::now() + kServerRetryAfter)); }
+
+    // The sound in hand is given up: the player is going, or it has not
+    // ended in its time.
+    bool GivenUp() {
+        if (Ticks(Clock::now()) >= deadline.load())
+            return true;
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
+};
+
+bool Play(Shared& shared, const OpenedFile& opened) {
+    const SF_INFO& info = opened.info;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16NE;
+    spec.rate = static_cast<std::uint32_t>(info.samplerate);
+    spec.channels = static_cast<std::uint8_t>(info.channels);
+    pa_channel_map map{};
+    // Beyond the usual layouts the extra channels become auxiliary ones
+    // rather than a refused stream.
+    if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
+        return false;
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+
+    int error = 0;
+    pa_simple* stream = pa_simple_new(nullptr, "Vokabo", PA_STREAM_PLAYBACK, nullptr, "sound",
+                                      &spec, &map, &buffer, &error);
+    if (!stream) {
+        if (IsServerUnreachable(error))
+            shared.StartBackOff();
+        return false;
+    }
+
+    const sf_count_t chunkFrames = std::max(1, info.samplerate / kChunksPerSecond);
+    std::vector<short> samples(static_cast<std::size_t>(chunkFrames * info.channels));
+    bool wrote = false;
+    bool failed = false;
+    for (;;) {
+        // Also after a server that froze has come back: a sound given up
+        // is not heard late.
+        if (shared.GivenUp()) {
+            failed = true;
+            break;
+        }
+        const sf_count_t frames = sf_readf_short(opened.file, samples.data(), chunkFrames);
+        if (frames <= 0)
+            break;
+        const auto bytes = static_cast<std::size_t>(frames * info.channels) * sizeof(short);
+        if (pa_simple_write(stream, samples.data(), bytes, &error) < 0) {
+            failed = true;
+            break;
+        }
+        wrote = true;
+    }
+    if (!failed && wrote && pa_simple_drain(stream, &error) < 0)
+        failed = true;
+    // Freeing the stream disconnects it, which drops what it still holds; no
+    // flush, which would wait for an answer from the server.
+    pa_simple_free(stream);
+    if (failed && IsServerUnreachable(error))
+        shared.StartBackOff();
+    return wrote && !failed;
+}
+
+// The worker: plays one job after another until the player goes.
+void RunWorker(const std::shared_ptr<Shared>& shared) {
+    std::unique_lock lock(shared->mutex);
+    for (;;) {
+        shared->toWorker.wait(lock, [&] { return shared->stopping || shared->job.has_value(); });
+        if (shared->stopping)
+            break;
+        OpenedFile file = std::move(*shared->job);
+        shared->job.reset();
+        lock.unlock();
+        const bool heard = Play(*shared, file);
+        file = OpenedFile();
+        lock.lock();
+        shared->lastHeard = heard;
+        ++shared->jobsEnded;
+        shared->busy.store(false);
+        shared->fromWorker.notify_all();
+    }
+    shared->workerEnded = true;
+    shared->fromWorker.notify_all();
+}
+
 } // namespace
 
 class TSound::Player {
 public:
     ~Player() {
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            std::lock_guard lock(shared_->mutex);
+            shared_->stopping = true;
         }
-        toWorker_.notify_all();
-        if (worker_.joinable())
+        shared_->toWorker.notify_all();
+        if (!worker_.joinable())
+            return;
+        bool ended = false;
+        {
+            std::unique_lock lock(shared_->mutex);
+            ended = shared_->fromWorker.wait_for(lock, kLeaveWorkerAfter,
+                                                 [this] { return shared_->workerEnded; });
+        }
+        // A worker inside a call of the sound library that waits for a frozen
+        // server cannot be woken: it is left to end with the process.
+        if (ended)
             worker_.join();
+        else
+            worker_.detach();
     }
 
-    // Starts the file on the worker; the number of its job, or nothing when
-    // it was refused.
-    std::optional<std::uint64_t> Start(const std::string& pathCp932) {
-        if (busy_.load() || Ticks(Clock::now()) < retryServerAt_.load())
+    // Starts the file on the worker; the number of its job and when it is to
+    // have ended, or nothing when it was refused.
+    std::optional<std::pair<std::uint64_t, Clock::time_point>> Start(const std::string& pathCp932) {
+        const Clock::time_point requested = Clock::now();
+        // A worker still inside a call to a frozen server is busy too.
+        if (shared_->busy.load() || Ticks(requested) < shared_->retryServerAt.load())
             return std::nullopt;
         std::optional<OpenedFile> opened = OpenSoundFile(pathCp932);
         if (!opened)
             return std::nullopt;
+        const auto length =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                static_cast<double>(opened->info.frames) / opened->info.samplerate));
+        const Clock::time_point deadline = requested + length + kServerGrace;
         bool idle = false;
-        if (!busy_.compare_exchange_strong(idle, true))
+        if (!shared_->busy.compare_exchange_strong(idle, true))
             return std::nullopt;
-        std::lock_guard lock(mutex_);
+        shared_->deadline.store(Ticks(deadline));
+        std::lock_guard lock(shared_->mutex);
         if (!worker_.joinable())
-            worker_ = std::thread([this] { Run(); });
-        job_ = std::move(opened);
-        const std::uint64_t number = ++jobsStarted_;
-        toWorker_.notify_one();
-        return number;
+            worker_ = std::thread([shared = shared_] { RunWorker(shared); });
+        shared_->job = std::move(opened);
+        const std::uint64_t number = ++shared_->jobsStarted;
+        shared_->toWorker.notify_one();
+        return std::pair(number, deadline);
     }
 
-    // Waits until job number has ended; true when it was heard. On the event
-    // loop's thread the loop goes on meanwhile, without input and timers.
-    bool WaitFor(std::uint64_t number) {
+    // Waits until job number has ended, or its deadline has passed; true when
+    // it was heard. On the event loop's thread the loop goes on meanwhile,
+    // without input and timers. A sound not ended by its deadline counts as
+    // failed and the server as absent for a while.
+    bool WaitFor(std::uint64_t number, Clock::time_point deadline) {
         QCoreApplication* app = QCoreApplication::instance();
         const bool onEventLoop = app && QThread::currentThread() == app->thread();
-        std::unique_lock lock(mutex_);
-        while (jobsEnded_ < number) {
+        std::unique_lock lock(shared_->mutex);
+        while (shared_->jobsEnded < number) {
+            if (Clock::now() >= deadline) {
+                lock.unlock();
+                shared_->StartBackOff();
+                return false;
+            }
             if (onEventLoop) {
                 lock.unlock();
                 // Timers are held back as well as input: the window's timers
@@ -150,108 +299,18 @@ public:
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                                 QEventLoop::X11ExcludeTimers);
                 lock.lock();
-                if (jobsEnded_ >= number)
+                if (shared_->jobsEnded >= number)
                     break;
             }
-            fromWorker_.wait_for(lock, 10ms);
+            shared_->fromWorker.wait_for(lock, 10ms);
         }
-        return lastHeard_;
+        return shared_->lastHeard;
     }
 
-    bool IsPlaying() const { return busy_.load(); }
+    bool IsPlaying() const { return shared_->busy.load(); }
 
 private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            toWorker_.wait(lock, [this] { return stopping_ || job_.has_value(); });
-            if (stopping_)
-                return;
-            OpenedFile file = std::move(*job_);
-            job_.reset();
-            lock.unlock();
-            const bool heard = Play(file);
-            file = OpenedFile();
-            lock.lock();
-            lastHeard_ = heard;
-            ++jobsEnded_;
-            busy_.store(false);
-            fromWorker_.notify_all();
-        }
-    }
-
-    bool Stopping() {
-        std::lock_guard lock(mutex_);
-        return stopping_;
-    }
-
-    bool Play(const OpenedFile& opened) {
-        const SF_INFO& info = opened.info;
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16NE;
-        spec.rate = static_cast<std::uint32_t>(info.samplerate);
-        spec.channels = static_cast<std::uint8_t>(info.channels);
-        pa_channel_map map{};
-        // Beyond the usual layouts the extra channels become auxiliary ones
-        // rather than a refused stream.
-        if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
-            return false;
-        pa_buffer_attr buffer{};
-        buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
-        buffer.prebuf = static_cast<std::uint32_t>(-1);
-        buffer.minreq = static_cast<std::uint32_t>(-1);
-        buffer.fragsize = static_cast<std::uint32_t>(-1);
-
-        int error = 0;
-        pa_simple* stream = pa_simple_new(nullptr, "Vokabo", PA_STREAM_PLAYBACK, nullptr, "sound",
-                                          &spec, &map, &buffer, &error);
-        if (!stream) {
-            if (IsServerUnreachable(error))
-                retryServerAt_.store(Ticks(Clock::now() + kServerRetryAfter));
-            return false;
-        }
-
-        const sf_count_t chunkFrames = std::max(1, info.samplerate / kChunksPerSecond);
-        std::vector<short> samples(static_cast<std::size_t>(chunkFrames * info.channels));
-        bool wrote = false;
-        bool failed = false;
-        for (;;) {
-            if (Stopping()) {
-                failed = true;
-                break;
-            }
-            const sf_count_t frames = sf_readf_short(opened.file, samples.data(), chunkFrames);
-            if (frames <= 0)
-                break;
-            const auto bytes = static_cast<std::size_t>(frames * info.channels) * sizeof(short);
-            if (pa_simple_write(stream, samples.data(), bytes, &error) < 0) {
-                failed = true;
-                break;
-            }
-            wrote = true;
-        }
-        if (failed)
-            pa_simple_flush(stream, &error);
-        else if (wrote && pa_simple_drain(stream, &error) < 0)
-            failed = true;
-        pa_simple_free(stream);
-        if (failed && IsServerUnreachable(error))
-            retryServerAt_.store(Ticks(Clock::now() + kServerRetryAfter));
-        return wrote && !failed;
-    }
-
-    std::atomic<bool> busy_{false};
-    std::atomic<std::int64_t> retryServerAt_{0};
-
-    std::mutex mutex_;
-    std::condition_variable toWorker_;
-    std::condition_variable fromWorker_;
-    std::optional<OpenedFile> job_;
-    std::uint64_t jobsStarted_ = 0;
-    std::uint64_t jobsEnded_ = 0;
-    bool lastHeard_ = false;
-    bool stopping_ = false;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::thread worker_;
 };
 
@@ -260,8 +319,8 @@ TSound::TSound() : player_(std::make_unique<Player>()) {}
 TSound::~TSound() = default;
 
 bool TSound::PlaySync(const std::string& pathCp932) {
-    const std::optional<std::uint64_t> job = player_->Start(pathCp932);
-    return job && player_->WaitFor(*job);
+    const auto job = player_->Start(pathCp932);
+    return job && player_->WaitFor(job->first, job->second);
 }
 
 void TSound::PlayAsync(const std::string& pathCp932) {

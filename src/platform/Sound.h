@@ -8,7 +8,10 @@
 // playing sound goes on. A missing, empty, unreadable or undecodable file, a
 // folder, or no sound server: silence, no message, no wait worth noticing.
 // After the server could not be reached, requests are refused at once for a
-// few seconds before the player tries again.
+// few seconds before the player tries again. A server that is there but does
+// not answer (stopped, stalled) holds no caller longer than the sound's
+// length and a second: the sound then counts as failed and the server as
+// unreachable.
 #pragma once
 
 #include <memory>
@@ -19,7 +22,8 @@ namespace vokabo {
 class TSound {
 public:
     TSound();
-    // Stops a sound that still plays.
+    // Stops a sound that still plays. Returns within a fraction of a second
+    // even when the server does not answer: the worker is then left behind.
     ~TSound();
     TSound(const TSound&) = delete;
     TSound& operator=(const TSound&) = delete;
@@ -28,7 +32,8 @@ public:
     // Called on the thread of the application's event loop, that loop still
     // delivers paints and posted events meanwhile, but no user input (it waits
     // in the queue) and no timer tick (it comes late). Returns false at once
-    // when the file cannot be played or another sound still plays.
+    // when the file cannot be played or another sound still plays, and false
+    // at the latest a second after the sound's length from the call.
     bool PlaySync(const std::string& pathCp932);
     // Starts the file and returns at once; the same refusals, unreported.
     void PlayAsync(const std::string& pathCp932);

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <sndfile.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using vokabo::TSound;
@@ -72,7 +74,36 @@ private:
     const TSound& sound_;
 };
 
+// The moments at which the server is stopped.
+enum class Moment { Idle, WhileAsyncPlays, DuringLongSync };
+
+// Stops the test's daemon for the rest of a scope, and lets it go on however
+// the test ends: the later tests share it.
+class Frozen {
+public:
+    explicit Frozen(PulseDaemon& daemon) : daemon_(daemon) {}
+    ~Frozen() { Thaw(); }
+    Frozen(const Frozen&) = delete;
+    Frozen& operator=(const Frozen&) = delete;
+    bool Freeze() { return frozen_ = daemon_.Freeze(); }
+    void Thaw() {
+        if (frozen_)
+            daemon_.Thaw();
+        frozen_ = false;
+    }
+
+private:
+    PulseDaemon& daemon_;
+    bool frozen_ = false;
+};
+
+double SecondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.elapsed()) / 1000;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Moment)
 
 class SoundTest : public QObject {
     Q_OBJECT
@@ -229,6 +260,120 @@ private slots:
             clock.start();
         }
         QVERIFY(clock.elapsed() < 2000);
+    }
+
+    // A server that is there but does not answer (stopped with SIGSTOP, as
+    // a stalled one is) used to hold a synchronous sound about 30 s, and
+    // forever a sound it froze in the middle of.
+    void frozenServerHoldsNoSoundLongerThanItsLengthAndASecond_data() {
+        QTest::addColumn<Moment>("moment");
+        QTest::newRow("idle") << Moment::Idle;
+        QTest::newRow("while an asynchronous sound plays") << Moment::WhileAsyncPlays;
+        QTest::newRow("during a long synchronous sound") << Moment::DuringLongSync;
+    }
+
+    void frozenServerHoldsNoSoundLongerThanItsLengthAndASecond() {
+        QFETCH(Moment, moment);
+        // Hang bounds, far from the 30 s they were: a second beyond the
+        // goal for a loaded machine.
+        constexpr double kMargin = 1.0;
+        constexpr double kAtOnce = 0.5;
+        TSound sound;
+        Frozen frozen(*daemon_);
+        QElapsedTimer clock;
+        switch (moment) {
+        case Moment::Idle: {
+            QVERIFY(frozen.Freeze());
+            clock.start();
+            QVERIFY(!sound.PlaySync(File("tone1s.wav")));
+            const double took = SecondsSince(clock);
+            QVERIFY2(took < 1.0 + 1.0 + kMargin, qPrintable(QString::number(took)));
+            break;
+        }
+        case Moment::WhileAsyncPlays:
+            sound.PlayAsync(File("tone1s.wav"));
+            QVERIFY(sound.IsPlaying());
+            QTest::qWait(300);
+            QVERIFY(frozen.Freeze());
+            // Past the sound's end while the server stays frozen.
+            QTest::qWait(2000);
+            break;
+        case Moment::DuringLongSync: {
+            // No timer of this thread ticks during the sound.
+            std::thread freezer([&frozen] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                frozen.Freeze();
+            });
+            clock.start();
+            const bool heard = sound.PlaySync(File("tone3s.wav"));
+            const double took = SecondsSince(clock);
+            freezer.join();
+            QVERIFY(!heard);
+            QVERIFY2(took < 3.0 + 1.0 + kMargin, qPrintable(QString::number(took)));
+            break;
+        }
+        }
+
+        // While the server stays frozen, every request is refused at once.
+        clock.start();
+        QVERIFY(!sound.PlaySync(kRight));
+        sound.PlayAsync(kRight);
+        QVERIFY(!sound.PlaySync(File("tone3s.wav")));
+        QVERIFY2(SecondsSince(clock) < kAtOnce, qPrintable(QString::number(SecondsSince(clock))));
+
+        frozen.Thaw();
+        // The stuck call returns; the sound given up is not finished late.
+        QVERIFY(WaitIdle(sound));
+        if (moment != Moment::WhileAsyncPlays) {
+            // A server that froze is not tried again at once, as one that
+            // could not be reached.
+            clock.start();
+            QVERIFY(!sound.PlaySync(kRight));
+            QVERIFY(SecondsSince(clock) < kAtOnce);
+        }
+        // And after the back-off it plays again.
+        clock.start();
+        bool played = false;
+        while (!played && clock.elapsed() < 15000) {
+            played = sound.PlaySync(kRight);
+            if (!played)
+                QTest::qWait(200);
+        }
+        QVERIFY(played);
+    }
+
+    // The program used to stay alive after its window closed, its player
+    // waiting for a worker stuck in a call to the frozen server.
+    void destroyingThePlayerReturnsWhateverTheServerDoes_data() {
+        QTest::addColumn<Moment>("moment");
+        QTest::newRow("a sound is starting") << Moment::Idle;
+        QTest::newRow("a sound is playing") << Moment::WhileAsyncPlays;
+    }
+
+    void destroyingThePlayerReturnsWhateverTheServerDoes() {
+        QFETCH(Moment, moment);
+        Frozen frozen(*daemon_);
+        QElapsedTimer clock;
+        {
+            TSound sound;
+            if (moment == Moment::WhileAsyncPlays) {
+                sound.PlayAsync(File("tone3s.wav"));
+                QTest::qWait(300);
+                QVERIFY(frozen.Freeze());
+            } else {
+                QVERIFY(frozen.Freeze());
+                sound.PlayAsync(File("tone3s.wav"));
+            }
+            QVERIFY(sound.IsPlaying());
+            QTest::qWait(200);
+            clock.start();
+        }
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // The worker left behind ends on its own once the server answers; a
+        // new player plays.
+        frozen.Thaw();
+        TSound sound;
+        QVERIFY(sound.PlaySync(kRight));
     }
 
     void noServerIsSilenceWithoutWaiting() {

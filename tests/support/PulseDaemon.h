@@ -5,6 +5,13 @@
 // then only warns that it is not meant for root.
 // Its sink's monitor is recorded with parecord at low latency, because the
 // null sink plays no faster than the smallest latency its clients ask for.
+// For the same reason a low-latency reader of the monitor runs beside the
+// daemon from the start: without one, the idle null sink renders in blocks of
+// two seconds and a new stream starts up to two seconds late, where a sound
+// card's sink starts at once. The player takes a sound that late for a
+// frozen server.
+// Freeze() stops the daemon (SIGSTOP) as a stalled server stops answering
+// while its socket stays open; Thaw() lets it go on.
 #pragma once
 
 #include <QDir>
@@ -17,7 +24,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <sndfile.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace vokabo::test {
@@ -32,14 +41,25 @@ public:
     }
 
     ~PulseDaemon() {
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(3000)) {
-                daemon_.kill();
-                daemon_.waitForFinished(3000);
+        Thaw();
+        Stop(keeper_);
+        Stop(daemon_);
+    }
+
+    static void Stop(QProcess& process) {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(3000)) {
+                process.kill();
+                process.waitForFinished(3000);
             }
         }
     }
+
+    // Stops the daemon where it stands: clients stay connected and get no
+    // answer. Also what a test must undo before it ends.
+    bool Freeze() { return Signal(SIGSTOP); }
+    bool Thaw() { return Signal(SIGCONT); }
 
     // Starts the daemon and waits until it answers; the reason when it does not.
     QString Start() {
@@ -67,7 +87,7 @@ public:
             if (daemon_.state() == QProcess::NotRunning)
                 return QStringLiteral("pulseaudio ended at once");
             if (QFile::exists(SocketPath()) && Answers())
-                return {};
+                return StartKeeper();
             QThread::msleep(50);
         }
         return QStringLiteral("pulseaudio does not answer");
@@ -87,6 +107,35 @@ public:
 private:
     QString SocketPath() const { return dir_.path() + QStringLiteral("/native"); }
 
+    bool Signal(int signal) {
+        const qint64 pid = daemon_.processId();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), signal) == 0;
+    }
+
+    // Keeps the null sink at a sound card's latency (see above). It records
+    // into a file, in the smallest format (8 kB a second), and is ready once
+    // data arrives: the sink has then left its long idle block.
+    QString StartKeeper() {
+        const QString path = dir_.path() + QStringLiteral("/keeper.raw");
+        keeper_.setProcessEnvironment(ClientEnvironment());
+        keeper_.setStandardOutputFile(path);
+        keeper_.start(QStringLiteral("pacat"),
+                      {QStringLiteral("--record"), QStringLiteral("--raw"),
+                       QStringLiteral("--format=u8"), QStringLiteral("--rate=8000"),
+                       QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"),
+                       QStringLiteral("-d"), QStringLiteral("%1.monitor").arg(kSink)});
+        if (!keeper_.waitForStarted(5000))
+            return QStringLiteral("pacat does not start: ") + keeper_.errorString();
+        for (int i = 0; i < 500; ++i) {
+            if (keeper_.state() == QProcess::NotRunning)
+                return QStringLiteral("pacat ended at once");
+            if (QFileInfo(path).size() > 0)
+                return {};
+            QThread::msleep(10);
+        }
+        return QStringLiteral("pacat records nothing");
+    }
+
     bool Answers() const {
         QProcess info;
         info.setProcessEnvironment(ClientEnvironment());
@@ -97,6 +146,7 @@ private:
 
     QTemporaryDir dir_;
     QProcess daemon_;
+    QProcess keeper_;
 };
 
 // What parecord heard on the sink's monitor.

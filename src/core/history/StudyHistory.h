@@ -1,8 +1,8 @@
 // The history file: one comma-text record per study run, newest first, CP932,
-// CR LF, beside the program file. Every save replaces the file whole through a
-// temporary file, and puts the new record in front of what the file holds at
-// that moment, so that records saved meanwhile by another running copy of the
-// program are kept.
+// CR LF, beside the program file. Every save replaces the file whole, locked
+// against other running copies from the read to the replace (LockedFile), and
+// puts the new record in front of what the file holds at that moment, so that
+// records saved meanwhile by another running copy of the program are kept.
 #pragma once
 
 #include "dictionary/LineList.h"

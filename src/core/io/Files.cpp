@@ -17,26 +17,6 @@
 namespace vokabo {
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int f = fd_;
-        fd_ = -1;
-        return f;
-    }
-
-private:
-    int fd_;
-};
-
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
@@ -186,6 +166,14 @@ std::string FromSystemPath(std::string_view systemPath) {
     return Utf8ToCp932(systemPath);
 }
 
+namespace {
+
+// Non-blocking, so that a named pipe in place of a file cannot hold the
+// program at its open; what is no regular file is refused when it is read.
+int OpenToRead(const std::string& systemPath, int moreFlags = 0) {
+    return ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | moreFlags, 0666);
+}
+
 bool AppendRegularFile(int fd, std::string& out) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -217,14 +205,23 @@ bool AppendRegularFile(int fd, std::string& out) {
     return true;
 }
 
+} // namespace
+
+bool AppendWholeFile(std::string_view pathCp932, std::string& out) {
+    Fd fd(OpenToRead(ToSystemPath(pathCp932)));
+    return fd.get() >= 0 && AppendRegularFile(fd.get(), out);
+}
+
+bool MayBeThere(std::string_view pathCp932) {
+    struct stat st {};
+    if (::lstat(ToSystemPath(pathCp932).c_str(), &st) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
-    // Non-blocking, so that a named pipe in place of a file cannot hold the
-    // program at its open; anything but a regular file is refused below.
-    Fd fd(::open(ToSystemPath(pathCp932).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return std::nullopt;
     std::string content;
-    if (!AppendRegularFile(fd.get(), content))
+    if (!AppendWholeFile(pathCp932, content))
         return std::nullopt;
     return content;
 }
@@ -267,6 +264,141 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
     if (!ok)
         ::unlink(tmpl.c_str());
     return ok;
+}
+
+namespace {
+
+// How long a change waits for another running copy to finish its own before
+// it goes ahead without the lock. Replacing even a large file takes
+// milliseconds; a copy that hangs while holding the lock must not hang this
+// one too.
+constexpr auto kLockWait = std::chrono::milliseconds(2000);
+constexpr long kLockPollNs = 2'000'000;
+// A name that keeps coming and going (a link to nothing does that, as the
+// making of the file finds it there and the opening does not) cannot be read.
+constexpr int kMostOpenings = 1000;
+
+} // namespace
+
+LockedFile::LockedFile(std::string_view pathCp932)
+    : path_(pathCp932), systemPath_(ToSystemPath(pathCp932)) {
+    Acquire();
+}
+
+// Closing the file lets go of the lock.
+LockedFile::~LockedFile() {
+    DiscardMade();
+}
+
+Fd::~Fd() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+// Keeps errno, so that a caller may reset to what an open returned and then
+// ask why it failed.
+void Fd::reset(int fd) {
+    const int error = errno;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+    errno = error;
+}
+
+// A copy that replaces the file between our open and our lock makes us open
+// again, as often as it takes within the one wait: another copy saving many
+// times in a row may win the lock again and again, and giving up after a
+// count of tries would change the file unlocked and lose its changes.
+void LockedFile::Acquire() {
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    for (int opening = 0;; ++opening) {
+        if (opening > kMostOpenings) {
+            found_ = Found::Unreadable;
+            return;
+        }
+        made_ = false;
+        fd_.reset(OpenToRead(systemPath_));
+        if (fd_.get() < 0 && errno == ENOENT) {
+            fd_.reset(OpenToRead(systemPath_, O_CREAT | O_EXCL));
+            if (fd_.get() < 0 && errno == EEXIST)
+                continue; // another copy made it first: lock that one
+            if (fd_.get() < 0) {
+                found_ = Found::Missing; // cannot be made; the replace will say
+                return;
+            }
+            made_ = true;
+        }
+        if (fd_.get() < 0) {
+            found_ = Found::Unreadable;
+            return;
+        }
+        found_ = made_ ? Found::Missing : Found::Present;
+        if (!WaitForLock(deadline))
+            return;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd_.get(), &held) == 0 && ::stat(systemPath_.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // What we hold is read, unlocked; it is not ours to take away.
+            made_ = false;
+            found_ = Found::Present;
+            return;
+        }
+        fd_.reset(-1);
+    }
+}
+
+// False when the lock could not be had (taken too long, or the file system
+// has no locks); the change then goes on without it.
+bool LockedFile::WaitForLock(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline)
+            return false;
+        timespec pause{0, kLockPollNs};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+bool LockedFile::AppendContent(std::string& out) const {
+    switch (found_) {
+    case Found::Missing:
+        return true;
+    case Found::Present:
+        return AppendRegularFile(fd_.get(), out);
+    case Found::Unreadable:
+        break;
+    }
+    return false;
+}
+
+bool LockedFile::Replace(std::string_view content) {
+    struct stat st {};
+    if (found_ == Found::Unreadable ||
+        (found_ == Found::Present && (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))))
+        return false;
+    if (!WriteFileAtomic(path_, content))
+        return false;
+    made_ = false; // the file made for the lock has been replaced
+    return true;
+}
+
+// A copy waiting for the lock on the file taken away then finds the name
+// gone and opens again, as after a replace.
+void LockedFile::DiscardMade() {
+    if (!made_ || fd_.get() < 0)
+        return;
+    made_ = false;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd_.get(), &held) == 0 && held.st_size == 0 &&
+        ::lstat(systemPath_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        ::unlink(systemPath_.c_str());
 }
 
 std::string ProgramFilePath() {

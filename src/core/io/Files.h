@@ -2,6 +2,7 @@
 // into the system's UTF-8 names only here.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,16 @@ std::string KeepSystemFolder(std::string_view systemFolder, KeptFolder role = Ke
 // read (missing, no right, a folder).
 std::optional<std::string> ReadWholeFile(std::string_view pathCp932);
 
-// Appends the whole content of the regular file open at fd to out, read
-// straight into it; out keeps room for two bytes more, so that a line end can
-// follow without copying it all. False, with out as it was, when fd is no
-// regular file or cannot be read.
-bool AppendRegularFile(int fd, std::string& out);
+// False only when nothing stands at the path (not even a link to nothing),
+// as far as can be told: a path that cannot be looked at (no right to search
+// its folder) may hold something.
+bool MayBeThere(std::string_view pathCp932);
+
+// Appends the whole content of a regular file to out, read straight into it
+// (a file of megabytes is not copied once more); out keeps room for two bytes
+// more, so that a line end can follow without copying it all. False, with out
+// as it was, when it cannot be opened or read or is no regular file.
+bool AppendWholeFile(std::string_view pathCp932, std::string& out);
 
 // Replaces the file with content: written to a temporary file in the same
 // folder, flushed, then renamed over the old one. A symbolic link is followed
@@ -48,6 +54,91 @@ bool AppendRegularFile(int fd, std::string& out);
 // The temporary files of earlier writes that a killed or crashed process
 // left behind are removed first.
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content);
+
+// An open file descriptor, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd();
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes the one held, if any, and holds fd.
+    void reset(int fd);
+    int release() {
+        int f = fd_;
+        fd_ = -1;
+        return f;
+    }
+
+private:
+    int fd_;
+};
+
+// A file that the program changes by reading it and replacing it whole, held
+// under an exclusive lock from that read until the replace, so that two
+// running copies of the program changing it at the same moment cannot each
+// write their change over the same old content and lose the other's:
+//
+//     LockedFile file(path);        // waits while another copy holds it
+//     std::string text = ...;       // anything that goes in front
+//     file.AppendContent(text);     // the bytes the file holds now
+//     ...                           // the change
+//     file.Replace(text);           // or nothing, to leave the file alone
+//
+// The lock is let go when the object goes: keep it no longer than the change
+// takes, never across a message box. Another file that is changed in step
+// with this one is changed while this one is held; every such pair is locked
+// in the same order.
+//
+// The lock (flock) sits on the file itself. Every replace puts a new file in
+// its place by a rename, so a lock won on a file that has just been replaced
+// is worthless and the opening is tried again. Where there is no file, one is
+// made empty to carry the lock, so that two copies making the file at once
+// take turns too; it is removed again unless the replace put a file there.
+// A copy that holds the lock longer than two seconds (hung) is not waited for:
+// the change then goes ahead unlocked, as it would where the file system has
+// no locks.
+class LockedFile {
+public:
+    enum class Found {
+        Missing,    // no file there (it may not be makeable either)
+        Present,    // a file to read with AppendContent
+        Unreadable, // something there that cannot be opened: never replace it
+    };
+
+    explicit LockedFile(std::string_view pathCp932);
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    Found State() const { return found_; }
+
+    // Appends the file's bytes as AppendWholeFile does. False, with out as it
+    // was, unless the file is Present and a regular file that can be read (a
+    // folder or a named pipe in its place is not read). Missing adds nothing
+    // and is true.
+    bool AppendContent(std::string& out) const;
+
+    // Replaces the file with content (WriteFileAtomic) while the lock is
+    // held. False when that fails, and without trying when what is there is
+    // no regular file or cannot be read: what it holds is unknown. The file
+    // is then as it was.
+    bool Replace(std::string_view content);
+
+private:
+    void Acquire();
+    bool WaitForLock(std::chrono::steady_clock::time_point deadline);
+    // Takes away the empty file that Acquire made, while the name is still
+    // that file and it is still empty.
+    void DiscardMade();
+
+    std::string path_;       // CP932
+    std::string systemPath_; // the name the system sees
+    Fd fd_;
+    Found found_ = Found::Missing;
+    bool made_ = false; // fd_ is the empty file Acquire made
+};
 
 // Removes what earlier writes of this file by this program left behind when
 // they were stopped between making their temporary file and renaming it. Only

@@ -60,29 +60,38 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     return ::mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
 }
 
+// Copies a regular file by the system's names (a name under a kept folder has
+// no CP932 form that would reach it).
 bool CopyFile(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0)
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    std::string content;
-    const bool read = AppendRegularFile(in, content);
-    ::close(in);
-    if (!read)
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (out.get() < 0)
         return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0)
-        return false;
-    std::string_view rest = content;
     bool ok = true;
-    while (ok && !rest.empty()) {
-        const ssize_t n = ::write(out, rest.data(), rest.size());
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(in.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        if (ok)
-            rest.remove_prefix(static_cast<std::size_t>(n));
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (std::string_view rest(buffer, static_cast<std::size_t>(n)); ok && !rest.empty();) {
+            const ssize_t w = ::write(out.get(), rest.data(), rest.size());
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            if (ok)
+                rest.remove_prefix(static_cast<std::size_t>(w));
+        }
+        if (!ok)
+            break;
     }
-    ok = ::close(out) == 0 && ok;
+    ok = ::close(out.release()) == 0 && ok;
     if (!ok)
         ::unlink(to.c_str());
     return ok;

@@ -219,7 +219,7 @@ void TIniFileUnit::LoadIniFile() {
 }
 
 void TIniFileUnit::SaveIniFile() {
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     auto text = [&](std::string_view key, const std::string& field) {
         if (IsOneValue(field))
             file.WriteString(kSection, key, field);
@@ -276,7 +276,7 @@ void TIniFileUnit::SaveAnserType(std::int32_t mode) {
     AnserType = mode;
     if (SaveDefaultAnserWay != 1)
         return;
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteInteger(kSection, "AnserType", AnserType);
     Commit(file);
 }
@@ -289,7 +289,7 @@ void TIniFileUnit::SaveDictionaryFileName(const std::string& path) {
     // Held in memory, so this run still selects the file by its own name.
     if (!IsOneValue(DictionaryFileName))
         return;
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteString(kSection, "DictionaryFileName", DictionaryFileName);
     Commit(file);
 }
@@ -298,7 +298,7 @@ void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
     if (SaveDefaultDictionaryFile != 1)
         return;
     DictionaryBlockNo = blockNo;
-    ProfileFile file(IniFileName);
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteInteger(kSection, "DictionaryBlockNo", DictionaryBlockNo);
     Commit(file);
 }

@@ -5,9 +5,7 @@
 #include "text/Cp932.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <utility>
 
@@ -243,17 +241,29 @@ struct ProfileFile::Section {
 
 ProfileFile::~ProfileFile() = default;
 
-ProfileFile::ProfileFile(std::string pathCp932) : path_(std::move(pathCp932)) {
+ProfileFile::ProfileFile(std::string pathCp932, Use use) : path_(std::move(pathCp932)) {
+    if (use == Use::Change) {
+        lock_ = std::make_unique<LockedFile>(path_);
+        switch (lock_->State()) {
+        case LockedFile::Found::Missing:
+            return;
+        case LockedFile::Found::Present:
+            // Something that is there but cannot be read (a folder, a named
+            // pipe) must not be replaced by a file holding only our keys.
+            exists_ = lock_->AppendContent(text_);
+            unreadable_ = !exists_;
+            return;
+        case LockedFile::Found::Unreadable:
+            unreadable_ = true;
+            return;
+        }
+        return;
+    }
     std::optional<std::string> content = ReadWholeFile(path_);
     if (!content) {
         // Something that is there but cannot be read (a folder, no right to
         // read) must not be replaced by a file holding only our keys.
-        struct stat st {};
-        std::string systemPath = ToSystemPath(path_);
-        if (::lstat(systemPath.c_str(), &st) == 0)
-            unreadable_ = true;
-        else
-            unreadable_ = errno != ENOENT && errno != ENOTDIR;
+        unreadable_ = MayBeThere(path_);
         return;
     }
     text_ = std::move(*content);
@@ -448,7 +458,7 @@ void ProfileFile::Save() const {
     }
     // A settings file that is a link to the real one (kept elsewhere by the
     // user) stays a link: the write follows it.
-    if (!WriteFileAtomic(path_, content))
+    if (!(lock_ ? lock_->Replace(content) : WriteFileAtomic(path_, content)))
         throw refuse();
 }
 

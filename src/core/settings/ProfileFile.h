@@ -38,11 +38,20 @@ inline constexpr std::size_t kProfileValueMax = 2047;
 // Nothing for anything else (empty, other characters, too large).
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text);
 
+class LockedFile;
+
 class ProfileFile {
 public:
+    enum class Use {
+        Read,   // reading only
+        Change, // read, changed and saved by this program while another
+                // running copy may do the same: the file is locked from the
+                // read until the object goes (keep it only for the change)
+    };
+
     // Reads pathCp932. A missing file, or one that cannot be read, reads as
     // empty; the latter also refuses Save() so that it is never replaced.
-    explicit ProfileFile(std::string pathCp932);
+    explicit ProfileFile(std::string pathCp932, Use use = Use::Read);
     ~ProfileFile();
     ProfileFile(const ProfileFile&) = delete;
     ProfileFile& operator=(const ProfileFile&) = delete;
@@ -75,6 +84,8 @@ private:
     std::optional<std::string_view> KeyLine(std::string_view section, std::string_view key) const;
 
     std::string path_;
+    // Held from the read to the end of a change (Use::Change).
+    std::unique_ptr<LockedFile> lock_;
     // The file's bytes as read; writes are kept beside them, not applied.
     std::string text_;
     bool exists_ = false;

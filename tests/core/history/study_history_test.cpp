@@ -9,7 +9,9 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -277,6 +279,70 @@ TEST_F(HistoryFixture, ReadOnlyProgramFolder) {
         EXPECT_EQ(FileBytes(), fileThere ? Line(1) : "<missing>");
         ASSERT_TRUE(history.AddStudyHistory(Record(3)));
         EXPECT_EQ(FileBytes(), Line(3) + Line(2) + (fileThere ? Line(1) : ""));
+    }
+}
+
+namespace {
+
+// While it lives, no file of this process may grow past limit bytes: a write
+// beyond fails (EFBIG) as it would on a full disk, with real files, for root
+// and every other user alike. The signal such a write raises is ignored so
+// that the write returns its error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit now = old_;
+        now.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(HistoryFixture, SaveThatFailsForWantOfSpaceLeavesTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before; // nothing: no file
+    };
+    const Case cases[] = {
+        {"no file yet", std::nullopt},
+        {"an empty file", std::string()},
+        {"records", Line(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        if (c.before)
+            dir.Write("vokabo.his", *c.before);
+        StudyHistory history(settings, prompt);
+        history.LoadStudyHistory();
+        prompt.messages.clear();
+        {
+            FileSizeLimit full(0);
+            EXPECT_FALSE(history.AddStudyHistory(Record(2)));
+        }
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text, kSaveError + file);
+        EXPECT_EQ(dir.Read("vokabo.his"), c.before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  c.before ? 1 : 0)
+            << "a temporary file was left behind";
+
+        ASSERT_TRUE(history.AddStudyHistory(Record(3)));
+        EXPECT_EQ(FileBytes(), Line(3) + Line(2) + c.before.value_or(""));
     }
 }
 

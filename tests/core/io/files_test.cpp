@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vokabo;
@@ -217,4 +218,88 @@ TEST(ProgramFilePath, IsThisTestProgram) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_TRUE(path.ends_with("/files_test")) << path;
+}
+
+TEST_F(FilesTest, LockedFileFindsWhatIsThereAndReplacesOnlyAFile) {
+    Put("records.his", "a\r\nb");
+    fs::create_directory(dir_ / "folder.his");
+    fs::create_symlink(dir_ / "nothing", dir_ / "dangling.his");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.his").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        LockedFile::Found found;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"records.his", LockedFile::Found::Present, true},
+        {"missing.his", LockedFile::Found::Missing, true},
+        {"folder.his", LockedFile::Found::Present, false},
+        {"pipe.his", LockedFile::Found::Present, false},
+        {"dangling.his", LockedFile::Found::Unreadable, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "front|";
+        {
+            LockedFile file(Path(c.name));
+            EXPECT_EQ(file.State(), c.found);
+            EXPECT_EQ(file.AppendContent(text), c.readable);
+            if (!c.readable) {
+                EXPECT_FALSE(file.Replace("new"));
+            }
+        }
+        EXPECT_EQ(text, std::string("front|") +
+                            (c.found == LockedFile::Found::Present && c.readable ? "a\r\nb" : ""));
+    }
+    // Made empty to carry the lock, and taken away again when nothing was
+    // written; what was there is as it was.
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"dangling.his", "folder.his", "pipe.his", "records.his"}));
+    EXPECT_EQ(ReadWholeFile(Path("records.his")), "a\r\nb");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.his"));
+
+    {
+        LockedFile file(Path("missing.his"));
+        ASSERT_TRUE(file.Replace("made"));
+    }
+    EXPECT_EQ(ReadWholeFile(Path("missing.his")), "made");
+}
+
+TEST_F(FilesTest, LockedFileWaitsForAnotherCopyAndReadsWhatItWrote) {
+    // The other copy holds the lock on the file, tells us so, and replaces
+    // the file after a while; our change must start from its content, not
+    // from the file that was there when we began to wait.
+    for (bool there : {true, false}) {
+        SCOPED_TRACE(there ? "file there" : "no file yet");
+        fs::remove(dir_ / "shared.his");
+        if (there)
+            Put("shared.his", "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            LockedFile file(Path("shared.his"));
+            std::string text = "other+";
+            file.AppendContent(text);
+            if (::write(ready[1], "x", 1) != 1)
+                ::_exit(2);
+            ::usleep(300'000);
+            ::_exit(file.Replace(text) ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::string text = "ours+";
+        {
+            LockedFile file(Path("shared.his"));
+            EXPECT_TRUE(file.AppendContent(text));
+            EXPECT_TRUE(file.Replace(text));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(ReadWholeFile(Path("shared.his")), there ? "ours+other+old" : "ours+other+");
+    }
 }

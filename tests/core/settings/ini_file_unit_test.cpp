@@ -8,6 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using vokabo::Sjis;
@@ -519,4 +521,42 @@ TEST(TIniFileUnit, ANameWithALineBreakIsKeptInMemoryButNeverSavedAsAnotherName) 
     }
     ini.SaveDictionaryFileName("/d/next.csv");
     EXPECT_EQ(TIniFileUnit(dir.Path("vokabo")).DictionaryFileName, "/d/next.csv");
+}
+
+TEST(TIniFileUnit, TwoCopiesSavingAtOnceKeepEachOthersKeys) {
+    // One copy moves on through the blocks while the other changes the mode:
+    // each save reads the file and writes it back with its own key changed,
+    // and one that read before the other's write must not put the old value
+    // back.
+    TempFolder dir;
+    dir.Write("vokabo.ini", "[Vokabo]\r\nSaveDefaultAnserWay=1\r\nSaveDefaultDictionaryFile=1\r\n");
+    const int saves = 60;
+    const std::function<void(TIniFileUnit&, int)> savers[] = {
+        [](TIniFileUnit& ini, int i) { ini.SaveAnserType(i); },
+        [](TIniFileUnit& ini, int i) { ini.SaveDictionaryBlockNo(i); },
+    };
+    std::vector<pid_t> children;
+    for (const auto& save : savers) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TIniFileUnit ini(dir.Path("vokabo"));
+            try {
+                for (int i = 1; i <= saves; ++i)
+                    save(ini, i);
+            } catch (const VokaboError&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const TIniFileUnit ini(dir.Path("vokabo"));
+    EXPECT_EQ(ini.AnserType, saves);
+    EXPECT_EQ(ini.DictionaryBlockNo, saves);
 }
