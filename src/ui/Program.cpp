@@ -1,6 +1,6 @@
 #include "ui/Program.h"
 
-#include "io/Files.h"
+#include "io/ProgramLayout.h"
 #include "ui/MessagePrompt.h"
 
 #include <exception>
@@ -8,8 +8,8 @@
 namespace vokabo {
 
 Program::Program(MessagePrompt& prompt, const std::string& exePathCp932)
-    : settings(exePathCp932.empty() ? ProgramFilePath() : exePathCp932), history(settings, prompt),
-      mainForm(settings, sound, prompt, launcher, clock, history) {
+    : settings(exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)),
+      history(settings, prompt), mainForm(settings, sound, prompt, launcher, clock, history) {
     prompt.SetParent(&mainForm);
 }
 

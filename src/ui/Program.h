@@ -26,7 +26,7 @@ class MessagePrompt;
 class Program {
 public:
     // exePathCp932: the program file whose folder holds the settings and the
-    // data; the running executable when empty. The prompt shows its boxes
+    // data; the running executable, in the layout it was built for, when empty. The prompt shows its boxes
     // over the main window.
     explicit Program(MessagePrompt& prompt, const std::string& exePathCp932 = {});
 

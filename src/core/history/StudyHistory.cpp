@@ -38,7 +38,7 @@ StudyHistory::StudyHistory(const TIniFileUnit& settings, Prompt& prompt)
     : historyFileName_(MakeHistoryFileName(settings)), prompt_(prompt) {}
 
 std::string StudyHistory::MakeHistoryFileName(const TIniFileUnit& settings) {
-    return settings.ProgramDir() + "/" + settings.ExeName + ".his";
+    return settings.DataDir() + "/" + settings.ExeName + ".his";
 }
 
 void StudyHistory::LoadStudyHistory() {

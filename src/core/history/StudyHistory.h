@@ -27,7 +27,8 @@ class StudyHistory {
 public:
     StudyHistory(const TIniFileUnit& settings, Prompt& prompt);
 
-    // The program folder, "/", the program file's base name and ".his".
+    // The data folder (the program folder, or the learner's in the installed
+    // layout), "/", the program file's base name and ".his".
     static std::string MakeHistoryFileName(const TIniFileUnit& settings);
     const std::string& HistoryFileName() const { return historyFileName_; }
 

@@ -2,6 +2,7 @@
 
 #include "text/Cp932.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -117,26 +118,26 @@ void RemoveLeftoverTemporaries(std::string_view pathCp932) {
 
 namespace {
 
-// The kept folder: its CP932 form and its own bytes. Set at start-up, before
-// any other thread runs.
-struct KeptFolder {
+// The kept folders, one for each role: their CP932 form and their own bytes.
+// Set at start-up, before any other thread runs.
+struct Kept {
     std::string cp932;
     std::string system;
 };
 
-KeptFolder& Kept() {
-    static KeptFolder kept;
+std::array<Kept, 3>& KeptFolders() {
+    static std::array<Kept, 3> kept;
     return kept;
 }
 
 } // namespace
 
-std::string KeepSystemFolder(std::string_view systemFolder) {
+std::string KeepSystemFolder(std::string_view systemFolder, KeptFolder role) {
     std::string folder(systemFolder);
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     std::string cp932 = FromSystemPath(folder);
-    KeptFolder& kept = Kept();
+    Kept& kept = KeptFolders()[static_cast<std::size_t>(role)];
     if (Cp932ToUtf8(cp932) == folder) {
         kept = {};
     } else {
@@ -147,12 +148,17 @@ std::string KeepSystemFolder(std::string_view systemFolder) {
 }
 
 std::string ToSystemPath(std::string_view pathCp932) {
-    const KeptFolder& kept = Kept();
-    if (!kept.cp932.empty() && pathCp932.starts_with(kept.cp932)) {
+    const Kept* best = nullptr;
+    for (const Kept& kept : KeptFolders()) {
+        if (kept.cp932.empty() || !pathCp932.starts_with(kept.cp932))
+            continue;
         const std::string_view rest = pathCp932.substr(kept.cp932.size());
-        if (rest.empty() || rest.front() == '/')
-            return kept.system + Cp932ToUtf8(rest);
+        if ((rest.empty() || rest.front() == '/') &&
+            (best == nullptr || kept.cp932.size() > best->cp932.size()))
+            best = &kept;
     }
+    if (best != nullptr)
+        return best->system + Cp932ToUtf8(pathCp932.substr(best->cp932.size()));
     return Cp932ToUtf8(pathCp932);
 }
 

@@ -16,14 +16,20 @@ std::string ToSystemPath(std::string_view pathCp932);
 // A name from the system (UTF-8) as the program holds it, in CP932.
 std::string FromSystemPath(std::string_view systemPath);
 
+// The folders whose own bytes are kept: the program folder and, in the
+// installed layout, the learner's settings and data folders.
+enum class KeptFolder { Program, Settings, Data };
+
 // Keeps an absolute folder of the system (the program folder) reachable
 // whatever its name: a name with no exact CP932 form ("〜", "−", "ü", bytes
 // that are not UTF-8) converts to a CP932 text that names another folder or
 // none. Returns the CP932 form the program holds the folder by, the one
 // FromSystemPath gives; from now on ToSystemPath turns that form, and every
-// path beneath it, back into the folder's own bytes. One folder is kept at a
-// time; a folder whose name converts both ways unchanged needs nothing.
-std::string KeepSystemFolder(std::string_view systemFolder);
+// path beneath it, back into the folder's own bytes. One folder is kept for
+// each role, the last one given; a folder whose name converts both ways
+// unchanged needs nothing (and clears its role). Where the held forms of two
+// kept folders both begin a path, the longer one wins.
+std::string KeepSystemFolder(std::string_view systemFolder, KeptFolder role = KeptFolder::Program);
 
 // The whole content of a regular file, or nothing when it cannot be opened or
 // read (missing, no right, a folder).

@@ -14,9 +14,9 @@ constexpr std::string_view kSection = "Vokabo";
 // Opens a file with the desktop's default application.
 constexpr std::string_view kDefaultEditProgram = "xdg-open";
 
-// The program folder with a '/' at its end.
+// The data folder with a '/' at its end.
 std::string FolderPrefix(const TIniFileUnit& ini) {
-    return ini.ProgramDir() + "/";
+    return ini.DataDir() + "/";
 }
 
 // Booleans of the file: any number but 0 is on.
@@ -39,7 +39,10 @@ void WriteFlag(ProfileFile& file, std::string_view key, std::int32_t value) {
 
 TIniFileUnit::TIniFileUnit() : TIniFileUnit(ProgramFilePath()) {}
 
-TIniFileUnit::TIniFileUnit(std::string exePathCp932) : exePath_(std::move(exePathCp932)) {
+TIniFileUnit::TIniFileUnit(std::string exePathCp932)
+    : TIniFileUnit(ProgramFolderLayout(std::move(exePathCp932))) {}
+
+TIniFileUnit::TIniFileUnit(ProgramLayout layout) : layout_(std::move(layout)) {
     SetDefault();
     LoadIniFile();
     // Saves that were killed halfway leave their temporary files; a start is
@@ -103,7 +106,7 @@ void TIniFileUnit::SetDefaultValues() {
 
 void TIniFileUnit::SplitExeName() {
     // There are no drives here: ExeDrive stays empty.
-    std::string_view path = exePath_;
+    std::string_view path = layout_.exePath;
     std::size_t slash = path.rfind('/');
     std::string_view folder; // with its leading and trailing '/'
     std::string_view file = path;
@@ -126,15 +129,28 @@ void TIniFileUnit::SplitExeName() {
 }
 
 void TIniFileUnit::MakeDefaultPaths() {
-    const std::string p = FolderPrefix(*this);
-    IniFileName = p + ExeName + ".ini";
-    DictionaryDir = p + "Dictionary";
-    HelpFileName = p + "Help/Index.html";
-    WaveDir = p + "Wave";
+    IniFileName = SettingsDir() + "/" + ExeName + ".ini";
+    DictionaryDir = DataDir() + "/Dictionary";
+    HelpFileName = ProgramDir() + "/Help/Index.html";
+    WaveDir = DataDir() + "/Wave";
+    if (layout_.Installed()) {
+        // Relative names are taken from the learner's folder; the answer
+        // sounds stay with the program.
+        RightWaveName = ProgramDir() + "/" + RightWaveName;
+        FailureWaveName = ProgramDir() + "/" + FailureWaveName;
+    }
 }
 
 std::string TIniFileUnit::ProgramDir() const {
-    return ExeDrive + "/" + ExeDir;
+    return layout_.Installed() ? layout_.programDir : ExeDrive + "/" + ExeDir;
+}
+
+std::string TIniFileUnit::SettingsDir() const {
+    return layout_.Installed() ? layout_.settingsDir : ProgramDir();
+}
+
+std::string TIniFileUnit::DataDir() const {
+    return layout_.Installed() ? layout_.dataDir : ProgramDir();
 }
 
 std::string TIniFileUnit::FromProgramDir(const std::string& path) const {

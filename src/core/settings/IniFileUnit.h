@@ -4,6 +4,8 @@
 // settings change (never at exit).
 #pragma once
 
+#include "io/ProgramLayout.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@ public:
     TIniFileUnit();
     // Uses exePathCp932 as the program file (tests, other program names).
     explicit TIniFileUnit(std::string exePathCp932);
+    // The program file and its folders as the layout gives them.
+    explicit TIniFileUnit(ProgramLayout layout);
 
     void SetDefault();
     void LoadIniFile();
@@ -34,11 +38,20 @@ public:
     void SplitExeName();
     void MakeDefaultPaths();
 
-    // The program folder: ExeDrive + "/" + ExeDir.
+    // The program folder: ExeDrive + "/" + ExeDir. In the installed layout,
+    // the folder of the program's read-only parts (answer sounds, Help/).
     std::string ProgramDir() const;
+    // The folder of the settings file: the program folder, or in the
+    // installed layout the learner's settings folder.
+    std::string SettingsDir() const;
+    // The folder of the history file and of the default Dictionary/ and
+    // Wave/: the program folder, or in the installed layout the learner's
+    // data folder.
+    std::string DataDir() const;
     // A path as the program opens it: a relative one (a hand-edited or typed
-    // DictionaryDir, WaveDir or DictionaryFileName) is taken from the program
-    // folder, never from the working folder. An empty path stays empty.
+    // DictionaryDir, WaveDir or DictionaryFileName) is taken from DataDir()
+    // (the program folder in the program-folder layout), never from the
+    // working folder. An empty path stays empty.
     std::string FromProgramDir(const std::string& path) const;
     // A word's sound file: the sound folder (from the program folder when
     // relative), "/" and the name a dictionary line gives, each backslash
@@ -98,7 +111,7 @@ private:
     // HeldSettingsWriteErrors is in force).
     void Commit(ProfileFile& file);
 
-    std::string exePath_;
+    ProgramLayout layout_;
     int writeErrorHolds_ = 0;
     std::optional<std::string> heldWriteError_;
 };

@@ -1,0 +1,82 @@
+# The installed layout and the Debian package (scripts/package), used when
+# VOKABO_INSTALLED_LAYOUT is on. With the prefix /usr:
+#   /usr/bin/vokabo                                   the program
+#   /usr/share/vokabo/                                its read-only parts: Right.wav,
+#                                                     Failure.wav, Help/, the sample's
+#                                                     Dictionary/ and Wave/
+#   /usr/share/applications/vokabo.desktop            the menu entry
+#   /usr/share/icons/hicolor/<size>/apps/vokabo.png   the icons (and scalable/ .svg)
+#   /usr/share/metainfo/vokabo.metainfo.xml           the software centre's page
+#   /usr/share/man/man1/vokabo.1.gz                   vokabo(1)
+#   /usr/share/doc/vokabo/copyright, changelog.gz     licences, history
+# The learner's files go to the XDG folders (src/core/io/ProgramLayout.h).
+#
+# Include after the `vokabo` program target is defined.
+
+set(_pkg ${CMAKE_CURRENT_LIST_DIR}/package)
+set(_work ${CMAKE_BINARY_DIR}/package-files)
+set(_icons ${CMAKE_CURRENT_LIST_DIR}/../src/ui/resources/icons)
+set(VOKABO_DATA_INSTALL_DIR share/vokabo)
+# Where the project is published; the metainfo's home page and screenshot
+# are taken from here.
+set(VOKABO_PROJECT_URL "https://vokabo.example.org" CACHE STRING
+    "The project's public address (home page; screenshots under <url>/screenshots/)")
+
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VOKABO_DATA_INSTALL_DIR})
+
+# The menu entry: the program and the icon by name, from the search paths.
+set(VOKABO_EXEC vokabo)
+set(VOKABO_ICON vokabo)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../src/ui/resources/vokabo.desktop.in
+               ${_work}/vokabo.desktop @ONLY)
+install(FILES ${_work}/vokabo.desktop DESTINATION share/applications)
+
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${_icons}/vokabo-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+          RENAME vokabo.png)
+endforeach()
+install(FILES ${_icons}/vokabo.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The date of this version, as in the changelog.
+set(VOKABO_RELEASE_DATE 2026-12-16)
+configure_file(${_pkg}/vokabo.metainfo.xml.in ${_work}/vokabo.metainfo.xml @ONLY)
+install(FILES ${_work}/vokabo.metainfo.xml DESTINATION share/metainfo)
+
+# Compressed as Debian wants them: best compression, no name or time stamp.
+find_program(GZIP gzip REQUIRED)
+set(_gzipped)
+foreach(name vokabo.1 changelog)
+  add_custom_command(OUTPUT ${_work}/${name}.gz
+    COMMAND ${GZIP} -9nc ${_pkg}/${name} > ${_work}/${name}.gz
+    DEPENDS ${_pkg}/${name} VERBATIM)
+  list(APPEND _gzipped ${_work}/${name}.gz)
+endforeach()
+add_custom_target(vokabo_package_files ALL DEPENDS ${_gzipped})
+install(FILES ${_work}/vokabo.1.gz DESTINATION share/man/man1)
+install(FILES ${_pkg}/copyright ${_work}/changelog.gz DESTINATION share/doc/vokabo)
+
+# The package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vokabo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_CONTACT "Vokabo developers <vokabo@vokabo.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "English vocabulary drill for Japanese-speaking learners")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${_pkg}/description)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
+# Libraries from dpkg-shlibdeps; the Japanese font, which no library names,
+# by hand (the window draws empty boxes without one).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+# Answers typed in Japanese need an input method, and sound a sound server;
+# the program runs without them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-mozc | fcitx5-mozc, pulseaudio | pipewire-pulse")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
