@@ -92,6 +92,28 @@ std::int32_t RightPercent(std::int64_t right, std::int64_t problems) {
     return static_cast<std::int32_t>(right * 100 / problems);
 }
 
+std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::size_t per) {
+    if (per <= 1)
+        return days;
+    std::vector<ProgressDay> groups;
+    groups.reserve(days.size() / per + 1);
+    std::size_t i = 0;
+    std::size_t size = days.size() % per == 0 ? per : days.size() % per;
+    while (i < days.size()) {
+        ProgressDay g;
+        g.day = days[i].day;
+        for (std::size_t k = i; k < i + size; ++k) {
+            g.runs += days[k].runs;
+            g.problems += days[k].problems;
+            g.right += days[k].right;
+        }
+        groups.push_back(g);
+        i += size;
+        size = per;
+    }
+    return groups;
+}
+
 void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
     records_.clear();
     dictionaries_.clear();

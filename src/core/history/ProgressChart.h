@@ -63,6 +63,11 @@ struct ProgressSeries {
     ProgressTotals totals;
 };
 
+// The days summed in groups of `per` days for a chart too narrow for one bar
+// a day: the last group ends with the last day, the first may be shorter.
+// Each group carries its first day.
+std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::size_t per);
+
 // The history's records, read once, ready to be summed for any choice.
 class ProgressHistory {
 public:

@@ -147,6 +147,20 @@ TEST(ProgressChart, DaysInARowWaitForTodayAndBreakAtAGap) {
     EXPECT_EQ(history.Series(DayNumber(2026, 12, 15), 1, -1).totals.daysInARow, 2);
 }
 
+TEST(ProgressChart, GroupsEndWithTheLastDay) {
+    std::vector<ProgressDay> days;
+    for (std::int32_t d = 0; d < 10; ++d)
+        days.push_back({100 + d, 1, d, d / 2});
+    EXPECT_EQ(GroupDays(days, 1), days);
+    EXPECT_EQ(GroupDays(days, 7), (std::vector<ProgressDay>{{100, 3, 0 + 1 + 2, 0 + 0 + 1},
+                                                            {103, 7, 3 + 4 + 5 + 6 + 7 + 8 + 9,
+                                                             1 + 2 + 2 + 3 + 3 + 4 + 4}}));
+    EXPECT_EQ(GroupDays(days, 5).size(), 2u);
+    EXPECT_EQ(GroupDays(days, 5)[0].day, 100);
+    EXPECT_EQ(GroupDays(days, 20), (std::vector<ProgressDay>{{100, 10, 45, 20}}));
+    EXPECT_TRUE(GroupDays({}, 7).empty());
+}
+
 TEST(ProgressChart, AHundredThousandRecordsAddUp) {
     // Ten years back from 26/12/16, 27 or 28 runs a day.
     LineList lines;
