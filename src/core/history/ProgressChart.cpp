@@ -121,6 +121,7 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
     records_.reserve(lines.size());
     std::unordered_map<std::string, std::int32_t> names;
     std::vector<std::string> fields;
+    std::int32_t last = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.find_first_not_of(" \t") == std::string_view::npos)
@@ -136,12 +137,18 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
         }
         r.problems = words;
         r.right = words - std::min(words, wrongs);
-        const std::string name = fields.size() > 6 ? fields[6] : std::string();
-        const auto [it, added] =
-            names.try_emplace(name, static_cast<std::int32_t>(dictionaries_.size()));
-        if (added)
-            dictionaries_.push_back(name);
-        r.dictionary = it->second;
+        static const std::string kNone;
+        const std::string& name = fields.size() > 6 ? fields[6] : kNone;
+        // Runs in a row mostly share their dictionary.
+        if (last < 0 || dictionaries_[static_cast<std::size_t>(last)] != name) {
+            auto it = names.find(name);
+            if (it == names.end()) {
+                it = names.emplace(name, static_cast<std::int32_t>(dictionaries_.size())).first;
+                dictionaries_.push_back(name);
+            }
+            last = it->second;
+        }
+        r.dictionary = last;
         records_.push_back(r);
     }
     // The list in the locale order; the records follow their names.
@@ -189,12 +196,13 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
     for (std::size_t i = 0; i < s.days.size(); ++i)
         s.days[i].day = first + static_cast<std::int32_t>(i);
 
-    // Every studied day of the dictionaries chosen, for the days in a row.
-    std::vector<std::int32_t> studied;
+    // Every studied day of the dictionaries chosen up to today, for the days
+    // in a row.
+    std::int32_t earliest = today;
     for (const Record& r : records_) {
         if (!chosen(r))
             continue;
-        studied.push_back(r.day);
+        earliest = std::min(earliest, r.day);
         if (r.day < first || r.day > last)
             continue;
         ProgressDay& d = s.days[static_cast<std::size_t>(r.day - first)];
@@ -202,6 +210,10 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
         d.problems += r.problems;
         d.right += r.right;
     }
+    std::vector<bool> studied(static_cast<std::size_t>(today - earliest + 1), false);
+    for (const Record& r : records_)
+        if (chosen(r) && r.day <= today)
+            studied[static_cast<std::size_t>(r.day - earliest)] = true;
     for (const ProgressDay& d : s.days) {
         s.totals.runs += d.runs;
         s.totals.problems += d.problems;
@@ -209,11 +221,8 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
         if (d.runs > 0)
             ++s.totals.studiedDays;
     }
-    std::sort(studied.begin(), studied.end());
-    studied.erase(std::unique(studied.begin(), studied.end()), studied.end());
-    std::int32_t day =
-        std::binary_search(studied.begin(), studied.end(), today) ? today : today - 1;
-    while (std::binary_search(studied.begin(), studied.end(), day)) {
+    std::int32_t day = studied.back() ? today : today - 1;
+    while (day >= earliest && studied[static_cast<std::size_t>(day - earliest)]) {
         ++s.totals.daysInARow;
         --day;
     }
