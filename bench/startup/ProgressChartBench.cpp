@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -67,13 +68,29 @@ private:
     bool painted_ = false;
 };
 
+// Wall-clock time, and the process's processor time beside it: on a machine
+// shared with other work the second shows what the step itself costs.
+struct Timer {
+    QElapsedTimer wall;
+    std::clock_t cpu = 0;
+    void start() {
+        cpu = std::clock();
+        wall.start();
+    }
+};
+
 struct Figures {
     std::vector<double> ms;
-    void Add(const QElapsedTimer& t) { ms.push_back(double(t.nsecsElapsed()) / 1e6); }
+    std::vector<double> cpuMs;
+    void Add(const Timer& t) {
+        ms.push_back(double(t.wall.nsecsElapsed()) / 1e6);
+        cpuMs.push_back(double(std::clock() - t.cpu) * 1000.0 / CLOCKS_PER_SEC);
+    }
     void Print(const char* what) {
         std::sort(ms.begin(), ms.end());
-        std::printf("%-44s best %8.2f ms   median %8.2f ms   (%zu runs)\n", what, ms.front(),
-                    ms[ms.size() / 2], ms.size());
+        std::sort(cpuMs.begin(), cpuMs.end());
+        std::printf("%-40s wall best %7.2f median %7.2f ms   cpu median %7.2f ms   (%zu runs)\n",
+                    what, ms.front(), ms[ms.size() / 2], cpuMs[cpuMs.size() / 2], ms.size());
     }
 };
 
@@ -100,7 +117,7 @@ int main(int argc, char** argv) {
 
     Figures read, open, all, one;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
+        Timer t;
         t.start();
         ProgressHistory alone;
         alone.Load(history.Lines(), 2026);
