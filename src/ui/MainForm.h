@@ -203,6 +203,7 @@ private:
     TForm_StudyHistory* historyForm_ = nullptr;
     // Weak words and the progress chart.
     StudyHistory& history_;
+    Clock& clock_;
     WeakWords* weak_ = nullptr;
 
     // The search results and SearchSortOrder.

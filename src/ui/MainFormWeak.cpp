@@ -4,6 +4,7 @@
 // core's (study/WeakWords.h, history/ProgressChart.h).
 #include "dictionary/DictionarySelector.h"
 #include "history/ProgressChart.h"
+#include "ports/Clock.h"
 #include "study/WeakWords.h"
 #include "ui/MainForm.h"
 #include "ui/ProgressChartForm.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <ctime>
 
 namespace vokabo {
 
@@ -51,9 +51,7 @@ void TMainForm::Menu_Study_WeakWordsClick() {
 }
 
 void TMainForm::Menu_Study_ProgressChartClick() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = clock_.Now();
     TForm_ProgressChart chart(
         history_, DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), this);
     chart.exec();

@@ -107,7 +107,7 @@ private slots:
         auto* label = Find<QLabel>(form_.get(), "Label_WeakWordCount");
         QVERIFY(label->isVisible());
         QCOMPARE(Count(), QStringLiteral("苦手 2 語"));
-        // No designed control of the window is covered.
+        // No other control of the window is covered.
         for (QWidget* w :
              form_->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (w != label && w->isVisible())

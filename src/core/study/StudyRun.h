@@ -50,7 +50,7 @@ public:
     // Without weak words attached, runs mark nothing.
     void SetWeakWords(WeakWords* weak) { weak_ = weak; }
     void Menu_Study_WeakWordsClick(std::int32_t mode);
-    bool IsWeakRun() const { return weakRun_; }
+    bool IsWeakRun() const { return active_ && weakRun_; }
 
     // The steps, with the program's return codes.
     int InitStudy();
