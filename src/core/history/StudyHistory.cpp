@@ -103,13 +103,6 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
     return true;
 }
 
-// Weak words: the history's lock, taken as a save takes it.
-void StudyHistory::RunLocked(const std::function<void()>& step) const {
-    HistoryLock lock;
-    lock.Acquire(ToSystemPath(historyFileName_));
-    step();
-}
-
 void StudyHistory::ShowSaveError() {
     prompt_.Show(
         MessageKind::Error,

@@ -8,7 +8,6 @@
 #include "dictionary/LineList.h"
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,11 +46,6 @@ public:
     // with pending records in front. Cut when asked for: the window reads
     // them once at start-up, and a save need not cut a history of years.
     const LineList& Lines() const;
-
-    // Weak words: runs step while holding the lock that a save of the
-    // history holds, so that a file kept beside the history is read and
-    // replaced by one running copy at a time.
-    void RunLocked(const std::function<void()>& step) const;
 
     // Records that a failed save left to be written with the next one,
     // newest first.

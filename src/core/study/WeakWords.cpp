@@ -10,11 +10,8 @@
 #include "text/Cp932.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vokabo {
 namespace {
@@ -40,16 +37,11 @@ bool ParseCount(const std::string& text, std::int32_t& count) {
 
 enum class ReadResult { Missing, Read, Unreadable };
 
-// Non-blocking, so that a named pipe in place of the file cannot hold the
-// program at its open.
 ReadResult ReadMarksFile(const std::string& pathCp932, std::string& text) {
     text.clear();
-    const int fd = ::open(ToSystemPath(pathCp932).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
-    const bool read = AppendRegularFile(fd, text);
-    ::close(fd);
-    return read ? ReadResult::Read : ReadResult::Unreadable;
+    if (!MayBeThere(pathCp932))
+        return ReadResult::Missing;
+    return AppendWholeFile(pathCp932, text) ? ReadResult::Read : ReadResult::Unreadable;
 }
 
 } // namespace
@@ -159,7 +151,7 @@ WeakMarkFile::MarksOf(const std::string& dictionary) const {
 
 // --- The marks of the program ----------------------------------------------
 
-WeakWords::WeakWords(const TIniFileUnit& settings, StudyHistory& history, Prompt& prompt)
+WeakWords::WeakWords(const TIniFileUnit& settings, const StudyHistory& history, Prompt& prompt)
     : settings_(settings), history_(history), prompt_(prompt),
       fileName_(MakeWeakWordsFileName(history.HistoryFileName())) {}
 
@@ -208,24 +200,28 @@ bool WeakWords::Save() {
         return true;
     bool unreadable = false;
     bool written = false;
-    // The lock of the history file: another running copy saves its marks
-    // after this one, on what this one wrote, and not over it.
-    history_.RunLocked([&] {
+    {
+        // Read again and replaced under the file's lock: another running copy
+        // saves its marks before or after this one, on what the other wrote.
+        // The marks change in step with the history's record, so the
+        // history's lock is held too, taken first as every such pair is.
+        // Both go before any message box.
+        const LockedFile historyLock(history_.HistoryFileName());
+        LockedFile file(fileName_);
         std::string text;
-        const ReadResult result = ReadMarksFile(fileName_, text);
-        if (result == ReadResult::Unreadable) {
+        if (!file.AppendContent(text)) {
             unreadable = true;
-            return;
+        } else {
+            WeakMarkFile updated;
+            updated.Parse(text);
+            for (const PendingAnswer& a : pending_)
+                Apply(updated, a);
+            const std::string newText = updated.Text();
+            written = newText == text || file.Replace(newText);
+            if (written)
+                marks_ = std::move(updated);
         }
-        WeakMarkFile file;
-        file.Parse(text);
-        for (const PendingAnswer& a : pending_)
-            Apply(file, a);
-        std::string updated = file.Text();
-        written = updated == text || WriteFileAtomic(fileName_, updated);
-        if (written)
-            marks_ = std::move(file);
-    });
+    }
     unreadable_ = unreadable;
     if (!written) {
         prompt_.Show(MessageKind::Error,

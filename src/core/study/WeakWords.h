@@ -7,11 +7,11 @@
 // The marks live in a file of their own beside the history file (the history
 // file's name with the extension ".weak"), CP932 comma text with CR LF, one
 // weak entry a line: dictionary, word, meaning, right answers in a row so far.
-// Lines that are no mark are kept as they stand. A save reads the file again
-// under the history's lock and applies this session's answers to what it
-// holds now, so that another running copy's marks are kept, and replaces it
-// through a temporary file. A file that is there but cannot be read is never
-// replaced.
+// Lines that are no mark are kept as they stand. A save locks the history
+// file and then this one (LockedFile), reads it again, applies this session's
+// answers to what it holds now, so that another running copy's marks are
+// kept, and replaces it through a temporary file. A file that is there but
+// cannot be read is never replaced.
 #pragma once
 
 #include "dictionary/LineList.h"
@@ -78,7 +78,7 @@ private:
 class WeakWords {
 public:
     // The marks file sits beside the history file and is named after it.
-    WeakWords(const TIniFileUnit& settings, StudyHistory& history, Prompt& prompt);
+    WeakWords(const TIniFileUnit& settings, const StudyHistory& history, Prompt& prompt);
 
     // The history file's name with ".weak" in place of its extension.
     static std::string MakeWeakWordsFileName(const std::string& historyFileName);
@@ -119,7 +119,7 @@ private:
     void Apply(WeakMarkFile& file, const PendingAnswer& a) const;
 
     const TIniFileUnit& settings_;
-    StudyHistory& history_;
+    const StudyHistory& history_;
     Prompt& prompt_;
     std::string fileName_;
     // The file as last read or written, with the unsaved answers applied.

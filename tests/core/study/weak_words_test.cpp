@@ -18,9 +18,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vokabo {
 namespace {
@@ -195,38 +198,58 @@ TEST_F(WeakWordsFileTest, AnotherRunningCopysMarksAreKept) {
 }
 
 TEST_F(WeakWordsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
-    // A folder in the file's place cannot be read, by root neither.
-    std::filesystem::create_directory(folder_.Path("vokabo.weak"));
-    auto weak = Open();
-    weak->Answer("d.csv", "apple", "a", false);
-    EXPECT_FALSE(weak->Save());
-    ASSERT_EQ(prompt_.messages.size(), 1u);
-    EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
-    EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語のファイルを読み込めないため、苦手な単語を保存でき"
-                                  "ませんでした。\n苦手な単語のファイル:" +
-                                      folder_.Path("vokabo.weak"));
-    EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("vokabo.weak")));
-    // The session still knows the mark, and saves it once the file can be had.
-    EXPECT_EQ(weak->Marks().Marks().size(), 1u);
-    std::filesystem::remove(folder_.Path("vokabo.weak"));
-    EXPECT_TRUE(weak->Save());
-    EXPECT_EQ(File(), "d.csv,apple,a,0\r\n");
+    // Things in the file's place that cannot be read, by root neither.
+    const std::string path = folder_.Path("vokabo.weak");
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+        {"a link to nothing",
+         [&] { std::filesystem::create_symlink(folder_.Path("nowhere/x"), path); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        prompt_.messages.clear();
+        make();
+        const auto type = std::filesystem::symlink_status(path).type();
+        auto weak = Open();
+        weak->Answer("d.csv", "apple", "a", false);
+        EXPECT_FALSE(weak->Save());
+        ASSERT_EQ(prompt_.messages.size(), 1u);
+        EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語のファイルを読み込めないため、苦手な単語を保存でき"
+                                      "ませんでした。\n苦手な単語のファイル:" +
+                                          path);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+        // The session still knows the mark, and saves it once the file can
+        // be had.
+        EXPECT_EQ(weak->Marks().Marks().size(), 1u);
+        std::filesystem::remove(path);
+        EXPECT_TRUE(weak->Save());
+        EXPECT_EQ(File(), "d.csv,apple,a,0\r\n");
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(WeakWordsFileTest, AFailedWriteKeepsTheAnswersForTheNextSave) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root";
     folder_.Write("vokabo.weak", "d.csv,apple,a,0\r\n");
     auto weak = Open();
     weak->Answer("d.csv", "book", "b", false);
-    // The folder refuses the temporary file: a dangling link in the file's
-    // place makes the replacing step fail for root too.
-    std::filesystem::remove(folder_.Path("vokabo.weak"));
-    std::filesystem::create_symlink(folder_.Path("nowhere/x"), folder_.Path("vokabo.weak"));
+    // A folder that takes no new file: the temporary file cannot be made.
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
     EXPECT_FALSE(weak->Save());
-    EXPECT_EQ(prompt_.LastUtf8().rfind("苦手な単語の保存に失敗しました。", 0), 0u);
+    EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語の保存に失敗しました。書込み権限がないか、ディスクの"
+                                  "容量が不足している可能性があります。\n苦手な単語のファイル:" +
+                                      folder_.Path("vokabo.weak"));
     EXPECT_TRUE(weak->HasUnsavedAnswers());
-    std::filesystem::remove(folder_.Path("vokabo.weak"));
+    EXPECT_EQ(File(), "d.csv,apple,a,0\r\n");
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     EXPECT_TRUE(weak->Save());
-    EXPECT_EQ(File(), "d.csv,book,b,0\r\n");
+    EXPECT_EQ(File(), "d.csv,apple,a,0\r\nd.csv,book,b,0\r\n");
+    EXPECT_FALSE(weak->HasUnsavedAnswers());
 }
 
 TEST_F(WeakWordsFileTest, WeakIndicesFollowTheEntriesNotTheirLines) {
