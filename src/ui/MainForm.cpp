@@ -29,13 +29,15 @@ TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Laun
                      Clock& clock, StudyHistory& history, QWidget* parent)
     : QMainWindow(parent), settings_(settings), sound_(sound), prompt_(prompt), launcher_(launcher),
       dictionary_(settings, prompt), selector_(settings, dictionary_),
-      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, history, *this) {
+      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, history, *this),
+      history_(history), clock_(clock) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
     Wire();
     WireStudy();
     WireSettings();
     WireSearch();
+    WireWeakWords(); // weak words and the progress chart
     CenterOnScreen(this);
 }
 
@@ -157,6 +159,7 @@ void TMainForm::Toolbar_ComboBox_DictionaryChange() {
     selector_.LoadSelected();
     WriteBlockNumber(1);
     ShowMaxBlockNo();
+    ShowWeakWordCount(); // weak words
     held.Raise();
 }
 
@@ -205,6 +208,7 @@ void TMainForm::Menu_File_ReReadDictionaryClick() {
     // the end would study nothing but the last line.
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
         WriteBlockNumber(*last);
+    ShowWeakWordCount(); // weak words
     const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
     prompt_.Show(report.kind, report.text);
     held.Raise();

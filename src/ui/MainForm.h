@@ -44,6 +44,7 @@ class TForm_Wrong;
 class TIniFileUnit;
 class TSound;
 class TUpDown;
+class WeakWords;
 
 class TMainForm : public QMainWindow, private StudyView {
     Q_OBJECT
@@ -75,6 +76,11 @@ public:
     // Menu_Study_History to it (MainFormHistory.cpp).
     void SetHistoryForm(TForm_StudyHistory* history);
 
+    // Weak words and the progress chart (MainFormWeak.cpp): the marks the
+    // runs keep, the count shown, and the two items of the menu 学習(&G).
+    // Without them attached the weak-word item does nothing.
+    void SetWeakWords(WeakWords* weak);
+
     const Dictionary& DictionaryData() const { return dictionary_; }
     const StudyRun& Run() const { return run_; }
     const DictionarySelector& Selector() const { return selector_; }
@@ -104,6 +110,11 @@ public slots:
 
     // The settings dialog (MainFormSettings.cpp).
     void Menu_SetEnvClick();
+
+    // Weak words and the progress chart (MainFormWeak.cpp).
+    void Menu_Study_WeakWordsClick();
+    void Menu_Study_ProgressChartClick();
+    void ShowWeakWordCount();
 
     // The search mode (MainFormSearch.cpp).
     void SearchDictionary();
@@ -150,6 +161,9 @@ private:
     void WireSettings();
     void ApplySetEnv();
 
+    // Weak words and the progress chart (MainFormWeak.cpp).
+    void WireWeakWords();
+
     // What a run shows, through StudyView.
     void ApplyControls(const RunControls& controls) override;
     void EnablePronunciation(bool enabled) override;
@@ -171,6 +185,7 @@ private:
     void ShowFinish(bool lastBlock) override;
     void SetBlockNumber(std::int32_t number) override;
     void HistoryRecordAdded(const HistoryRecord& record) override;
+    void WeakWordsChanged() override;
 
     TIniFileUnit& settings_;
     TSound& sound_;
@@ -186,6 +201,10 @@ private:
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
+    // Weak words and the progress chart.
+    StudyHistory& history_;
+    Clock& clock_;
+    WeakWords* weak_ = nullptr;
 
     // The search results and SearchSortOrder.
     DictionarySearch search_{dictionary_};
@@ -249,6 +268,9 @@ private:
     QAction* Menu_File_ViewSample = nullptr;
     QAction* Menu_File_Exit = nullptr;
     QAction* Menu_Study_History = nullptr;
+    QAction* Menu_Study_WeakWords = nullptr;
+    QAction* Menu_Study_ProgressChart = nullptr;
+    QLabel* Label_WeakWordCount = nullptr;
     QAction* Menu_SetEnv = nullptr;
     QAction* Menu_Help_Help = nullptr;
     QAction* Menu_Help_Version = nullptr;

@@ -104,6 +104,9 @@ void TMainForm::ApplyControls(const RunControls& c) {
     for (QAction* item : {Menu_File_NewDictionary, Menu_File_OpenDictionary,
                           Menu_File_ReReadDictionary, Menu_SetEnv, Menu_Study_History})
         item->setEnabled(c.menus);
+    // Weak words and the progress chart: locked like the history viewer.
+    Menu_Study_WeakWords->setEnabled(c.menus);
+    Menu_Study_ProgressChart->setEnabled(c.menus);
     ProblemDisplay()->setEnabled(c.problemDisplay);
 
     const bool typed = c.answer == AnswerInput::Typed;

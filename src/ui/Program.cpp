@@ -9,7 +9,8 @@ namespace vokabo {
 
 Program::Program(MessagePrompt& prompt, const std::string& exePathCp932)
     : settings(exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)),
-      history(settings, prompt), mainForm(settings, sound, prompt, launcher, clock, history) {
+      history(settings, prompt), weakWords(settings, history, prompt),
+      mainForm(settings, sound, prompt, launcher, clock, history) {
     prompt.SetParent(&mainForm);
 }
 
@@ -25,6 +26,9 @@ void Program::Create() {
     mainForm.SetDialogs(finishForm.get(), wrongForm.get());
     historyForm = std::make_unique<TForm_StudyHistory>(history, &mainForm);
     mainForm.SetHistoryForm(historyForm.get());
+    // Weak words: read with the history, counted for the loaded dictionary.
+    weakWords.Load();
+    mainForm.SetWeakWords(&weakWords);
     if (error)
         std::rethrow_exception(error);
 }

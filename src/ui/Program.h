@@ -11,6 +11,7 @@
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
+#include "study/WeakWords.h"
 #include "ui/FinishForm.h"
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
@@ -42,6 +43,8 @@ public:
     SystemLauncher launcher;
     SystemClock clock;
     StudyHistory history;
+    // Weak words: the marks file beside the history file.
+    WeakWords weakWords;
     TMainForm mainForm;
     std::unique_ptr<TForm_Finish> finishForm;
     std::unique_ptr<TForm_Wrong> wrongForm;

@@ -2,7 +2,8 @@
 // (and the search's results sorted by meaning),
 // a problem being drilled in modes 1, 2, 3 and 6, the version dialog, the
 // wrong-answer dialog, the finish dialog, the history viewer and the seven
-// pages of the settings dialog into PNG files, under whatever Qt platform is
+// pages of the settings dialog, the progress chart (empty, a month, a year)
+// and the weak-word count into PNG files, under whatever Qt platform is
 // set (scripts/screenshots uses offscreen). The window is made as the program
 // makes it, for a program folder in a temporary directory that holds a copy
 // of the data folder and a history file, so the pictures show the sample
@@ -17,6 +18,7 @@
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
 #include "ui/Program.h"
+#include "ui/ProgressChartForm.h"
 #include "ui/SetEnvForm.h"
 #include "ui/WrongForm.h"
 
@@ -82,6 +84,47 @@ bool WriteHistory(const QString& path) {
            f.write(text.data(), qint64(text.size())) == qint64(text.size());
 }
 
+bool WriteFile(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// A year of a learner's runs for the progress chart, ending on 24/05/19:
+// most days one to three runs, some days none, the right rate rising slowly.
+std::string YearOfHistory() {
+    using namespace vokabo;
+    std::string text;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const std::int32_t today = DayNumber(2024, 5, 19);
+    const char* const modes[] = {"単語の入力", "単語の4択式", "意味の入力", "単語発音"};
+    for (std::int32_t d = today; d > today - 365; --d) {
+        if (next(10) < 3)
+            continue; // a day without study
+        const CivilDate c = DateOfDay(d);
+        const std::uint32_t runs = 1 + next(3);
+        for (std::uint32_t r = 0; r < runs; ++r) {
+            char start[32];
+            std::snprintf(start, sizeof start, "%02d/%02d/%02d %02u:%02u", c.year % 100, c.month,
+                          c.day, 21 - r, next(60));
+            const int words = 15;
+            // From about 60 % right a year ago to about 85 % now.
+            const int age = today - d;
+            const int wrongs = static_cast<int>(next(4)) + 2 + age * 4 / 365;
+            text += JoinHistoryRecord(
+                        {start, Sjis(r == 2 ? "中止" : "完了"), Sjis(modes[next(4)]),
+                         std::to_string(words), std::to_string(std::min(words, wrongs)), Sjis("全"),
+                         next(3) == 0 ? std::string("TOEIC 600.csv") : std::string("Sample.csv")}) +
+                    "\r\n";
+        }
+    }
+    return text;
+}
+
 bool Save(QWidget& widget, const QString& path) {
     const QPixmap picture = widget.grab();
     if (picture.isNull() || !picture.save(path, "PNG")) {
@@ -115,6 +158,13 @@ int main(int argc, char** argv) {
 
     if (!WriteHistory(programDir.path() + "/vokabo.his")) {
         std::fprintf(stderr, "screenshot_tool: cannot write the history file\n");
+        return 1;
+    }
+
+    // Two weak entries of the sample dictionary, as two missed words leave them.
+    if (!WriteFile(programDir.path() + "/vokabo.weak",
+                   Sjis("Sample.csv,banana,バナナ,0\r\nSample.csv,grape,ぶどう,1\r\n"))) {
+        std::fprintf(stderr, "screenshot_tool: cannot write the weak words file\n");
         return 1;
     }
 
@@ -234,5 +284,39 @@ int main(int argc, char** argv) {
         ok = Save(setEnv, outDir + "/" + pages[i]) && ok;
     }
     setEnv.close();
+
+    // The progress chart with an empty history, over a month and over a year
+    // of runs, on a fixed day.
+    QTemporaryDir chartDir;
+    const std::string chartProgram = Utf8ToCp932((chartDir.path() + "/vokabo").toStdString());
+    TIniFileUnit chartSettings(chartProgram);
+    StudyHistory chartHistory(chartSettings, prompt);
+    chartHistory.LoadStudyHistory();
+    const std::int32_t chartToday = DayNumber(2024, 5, 19);
+    {
+        TForm_ProgressChart chart(chartHistory, chartToday, &mainForm);
+        chart.show();
+        QCoreApplication::processEvents();
+        ok = Save(chart, outDir + "/progress-chart-empty.png") && ok;
+    }
+    if (!WriteFile(chartDir.path() + "/vokabo.his", YearOfHistory()))
+        return 1;
+    chartHistory.LoadStudyHistory();
+    {
+        TForm_ProgressChart chart(chartHistory, chartToday, &mainForm);
+        chart.show();
+        QCoreApplication::processEvents();
+        ok = Save(chart, outDir + "/progress-chart-month.png") && ok;
+        chart.SelectRange(2);
+        chart.SelectDictionary(1);
+        QCoreApplication::processEvents();
+        ok = Save(chart, outDir + "/progress-chart-year.png") && ok;
+    }
+
+    // The weak-word count beside the buttons, and the menu that runs them.
+    modes->setCurrentIndex(0);
+    emit modes->activated(0);
+    QCoreApplication::processEvents();
+    ok = Save(mainForm, outDir + "/main-weak-words.png") && ok;
     return ok ? 0 : 1;
 }

@@ -102,6 +102,7 @@ void TIniFileUnit::SetDefaultValues() {
     IsWavPlayMeanWrong = 1;
     IsWavPlayWaveRight = 0;
     IsWavPlayWaveWrong = 1;
+    WeakWordRightCount = 3;
 }
 
 void TIniFileUnit::SplitExeName() {
@@ -231,6 +232,9 @@ void TIniFileUnit::LoadIniFile() {
     number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
     number("IsWavPlayWaveRight", IsWavPlayWaveRight);
     number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
+    // Weak words: read only; the settings dialog does not show it, so no
+    // save writes it.
+    number("WeakWordRightCount", WeakWordRightCount);
 }
 
 void TIniFileUnit::SaveIniFile() {

@@ -12,6 +12,7 @@
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
 #include "study/StudyView.h"
+#include "study/WeakWords.h"
 #include "text/Cp932.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ void StudyRun::BitBtn_StartClick(std::int32_t mode) {
     if (active_ || mode == atSearch)
         return;
     mode_ = mode;
+    weakRun_ = false;
     if (InitStudy() < 0)
         return;
     if (NextProblem() < 0) {
@@ -121,10 +123,47 @@ void StudyRun::FormClose() {
     active_ = false;
 }
 
+// --- Weak words ------------------------------------------------------------
+
+void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
+    if (active_ || !weak_)
+        return;
+    if (mode < 0 || mode == atSearch) {
+        prompt_.Show(MessageKind::Information,
+                     Sjis("苦手な単語の学習をする学習方法を選んでください。"));
+        return;
+    }
+    if (weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()).empty()) {
+        prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
+        return;
+    }
+    mode_ = mode;
+    weakRun_ = true;
+    if (InitStudy() < 0)
+        return;
+    if (NextProblem() < 0) {
+        EndStudy();
+        return;
+    }
+    RecordStudyStartTime();
+}
+
+void StudyRun::MarkAnswer(bool right) {
+    if (!weak_)
+        return;
+    const std::vector<std::string>& f = dictionary_.Fields();
+    weak_->Answer(selector_.SelectedText(), f[1], f[2], right);
+}
+
 // --- Start and next problem -----------------------------------------------
 
 int StudyRun::InitStudy() {
-    if (BuildProblemList(dictionary_.Lines(), settings_, random_, problems_) < 1) {
+    const int built = weakRun_
+                          ? BuildWeakProblemList(
+                                weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()),
+                                settings_, random_, problems_)
+                          : BuildProblemList(dictionary_.Lines(), settings_, random_, problems_);
+    if (built < 1) {
         StartProblemCount = 0;
         prompt_.Show(MessageKind::Warning, NoProblemMessage(1));
         return -1;
@@ -163,7 +202,8 @@ int StudyRun::NextProblem() {
         ++ProblemNo;
         UpdateProgress();
         if (static_cast<std::size_t>(ProblemNo) >= problems_.size()) {
-            view_.ShowFinish(IsLastBlock(settings_, BlockCount()));
+            // A weak-word run studies no block.
+            view_.ShowFinish(!weakRun_ && IsLastBlock(settings_, BlockCount()));
             return -2;
         }
         const int shown = ShowProblem();
@@ -232,6 +272,8 @@ int StudyRun::ShowProblem() {
 // --- The answer step ------------------------------------------------------
 
 int StudyRun::EnterAnser() {
+    // Enter during the pause judges the answer already counted once again.
+    const bool judgedAgain = pauseArmed_;
     StopTimerWait();
     SetPause(std::nullopt);
     if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0) {
@@ -239,7 +281,12 @@ int StudyRun::EnterAnser() {
         EndStudy();
         return -1;
     }
-    if (!IsRightAnser()) {
+    const bool right = IsRightAnser();
+    // Weak words: the right answer typed after the wrong-answer dialog has
+    // shown it is no sign of knowing the entry.
+    if (!judgedAgain && !(right && IsWrongCounted))
+        MarkAnswer(right);
+    if (!right) {
         if (settings_.IsSoundFailure == 1)
             view_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
         if (!active_)
@@ -324,7 +371,8 @@ void StudyRun::EndOfPause() {
     if (next == -2) {
         WriteHistoryRecord(Sjis("完了"));
         EndStudy();
-        NextBlock();
+        if (!weakRun_)
+            NextBlock();
     } else if (next == -1) {
         WriteHistoryRecord(Sjis("エラー"));
         EndStudy();
@@ -376,12 +424,18 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
         AnserTypeName(mode_),
         std::to_string(StartProblemCount),
         std::to_string(WrongAnserCount),
-        blocks ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
-               : Sjis("全"),
+        weakRun_ ? Sjis("苦手")
+        : blocks ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
+                 : Sjis("全"),
         selector_.SelectedText(),
     };
     if (history_.AddStudyHistory(record))
         view_.HistoryRecordAdded(record);
+    // Weak words: the run's marks are saved with its record.
+    if (weak_) {
+        weak_->Save();
+        view_.WeakWordsChanged();
+    }
 }
 
 // --- Countdown and progress -----------------------------------------------

@@ -23,6 +23,7 @@ class RandomSource;
 class StudyHistory;
 class StudyView;
 class TIniFileUnit;
+class WeakWords;
 
 class StudyRun {
 public:
@@ -42,6 +43,14 @@ public:
     void Timer_WaitNextWaveStudyTimer();
     // The main window closes: an unfinished run is recorded as stopped.
     void FormClose();
+
+    // Weak words: every answer of a run marks its entry (WeakWords.h), and
+    // Menu_Study_WeakWordsClick runs over the weak entries of the loaded
+    // dictionary only, in the given mode; its record's block field is "苦手".
+    // Without weak words attached, runs mark nothing.
+    void SetWeakWords(WeakWords* weak) { weak_ = weak; }
+    void Menu_Study_WeakWordsClick(std::int32_t mode);
+    bool IsWeakRun() const { return active_ && weakRun_; }
 
     // The steps, with the program's return codes.
     int InitStudy();
@@ -106,6 +115,11 @@ private:
     bool pauseArmed_ = false;
     // The sound of the wrong-answer dialog's last showing.
     std::optional<std::string> lastWrongWave_;
+
+    // Weak words.
+    void MarkAnswer(bool right);
+    WeakWords* weak_ = nullptr;
+    bool weakRun_ = false;
 };
 
 } // namespace vokabo

@@ -83,6 +83,8 @@ public:
     virtual void SetBlockNumber(std::int32_t number) = 0;
     // A record has been saved in the history file.
     virtual void HistoryRecordAdded(const HistoryRecord& record) = 0;
+    // Weak words: the marks have been saved at the end of a run.
+    virtual void WeakWordsChanged() {}
 };
 
 } // namespace vokabo

@@ -1,0 +1,153 @@
+// The progress chart on a history of 100,000 records over ten years: opening
+// it as its menu item does (the records read from the history held in memory,
+// summed for the last 30 days, the dialog shown until its chart has been
+// painted), then the choice of the whole history and of one dictionary (summed
+// and painted again). Each step is timed in this process, best and median of
+// the runs.
+//
+// Usage: progress_chart_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
+#include "fakes/FakePrompt.h"
+#include "history/ProgressChart.h"
+#include "history/StudyHistory.h"
+#include "settings/IniFileUnit.h"
+#include "text/Cp932.h"
+#include "ui/Application.h"
+#include "ui/ProgressChartForm.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vokabo;
+
+constexpr int kRecords = 100'000;
+
+// Four statuses and modes, a few dictionaries, dates over the ten years
+// before `today`.
+HistoryRecord Record(int i, std::int32_t today) {
+    static const char* const modes[] = {"単語の入力", "単語の4択式", "意味の入力", "単語発音"};
+    static const char* const states[] = {"完了", "中止", "完了", "エラー"};
+    const CivilDate d = DateOfDay(today - static_cast<std::int32_t>((i * 7919L) % 3650));
+    char start[32];
+    std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d", d.year % 100, d.month, d.day,
+                  i % 24, i % 60);
+    return {start,
+            Sjis(states[i % 4]),
+            Sjis(modes[i % 4]),
+            std::to_string(15 + i % 200),
+            std::to_string(i % 15),
+            i % 3 == 0 ? Sjis("全") : std::to_string(1 + i % 40),
+            i % 5 == 0 ? "My Words " + std::to_string(i % 7) + ".csv" : "Sample.csv"};
+}
+
+// Waits until the widget has been painted once more.
+class PaintWait : public QObject {
+public:
+    explicit PaintWait(QWidget* w) : widget_(w) { w->installEventFilter(this); }
+    void Wait() {
+        painted_ = false;
+        while (!painted_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    bool painted_ = false;
+};
+
+// Wall-clock time, and the process's processor time beside it: on a machine
+// shared with other work the second shows what the step itself costs.
+struct Timer {
+    QElapsedTimer wall;
+    std::clock_t cpu = 0;
+    void start() {
+        cpu = std::clock();
+        wall.start();
+    }
+};
+
+struct Figures {
+    std::vector<double> ms;
+    std::vector<double> cpuMs;
+    void Add(const Timer& t) {
+        ms.push_back(double(t.wall.nsecsElapsed()) / 1e6);
+        cpuMs.push_back(double(std::clock() - t.cpu) * 1000.0 / CLOCKS_PER_SEC);
+    }
+    void Print(const char* what) {
+        std::sort(ms.begin(), ms.end());
+        std::sort(cpuMs.begin(), cpuMs.end());
+        std::printf("%-40s wall best %7.2f median %7.2f ms   cpu median %7.2f ms   (%zu runs)\n",
+                    what, ms.front(), ms[ms.size() / 2], cpuMs[cpuMs.size() / 2], ms.size());
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    VokaboApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const std::int32_t today = DayNumber(2026, 12, 16);
+
+    QTemporaryDir dir;
+    {
+        std::ofstream out((dir.path() + "/vokabo.his").toStdString(), std::ios::binary);
+        for (int i = 0; i < kRecords; ++i)
+            out << JoinHistoryRecord(Record(i, today)) << "\r\n";
+    }
+    TIniFileUnit settings((dir.path() + "/vokabo").toStdString());
+    testing::FakePrompt prompt;
+    StudyHistory history(settings, prompt);
+    history.LoadStudyHistory();
+    // The history viewer has cut the lines at start-up by the time the chart
+    // can be opened.
+    history.Lines();
+
+    Figures read, open, all, one;
+    for (int run = 0; run < runs; ++run) {
+        Timer t;
+        t.start();
+        ProgressHistory alone;
+        alone.Load(history.Lines(), 2026);
+        read.Add(t);
+        t.start();
+        TForm_ProgressChart form(history, today);
+        auto* chart = form.findChild<ProgressChartView*>(QStringLiteral("Chart"));
+        PaintWait painted(chart);
+        form.show();
+        painted.Wait();
+        open.Add(t);
+        if (form.History().RecordCount() != kRecords) {
+            std::fprintf(stderr, "progress_chart_bench: %zu records read\n",
+                         form.History().RecordCount());
+            return 1;
+        }
+        t.start();
+        form.SelectRange(3);
+        painted.Wait();
+        all.Add(t);
+        t.start();
+        form.SelectDictionary(1);
+        painted.Wait();
+        one.Add(t);
+        form.hide();
+    }
+    std::printf("history of %d records\n", kRecords);
+    read.Print("records read alone (the core)");
+    open.Print("open (records read, 30 days, painted)");
+    all.Print("choose all days (summed, painted)");
+    one.Print("choose one dictionary (summed, painted)");
+    return 0;
+}

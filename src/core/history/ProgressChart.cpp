@@ -1,0 +1,232 @@
+#include "history/ProgressChart.h"
+
+#include "dictionary/CommaText.h"
+#include "text/Cp932.h"
+
+#include <algorithm>
+#include <charconv>
+#include <numeric>
+#include <unordered_map>
+
+namespace vokabo {
+namespace {
+
+bool TwoDigits(std::string_view s, std::size_t at, std::int32_t& value) {
+    if (at + 2 > s.size())
+        return false;
+    const char a = s[at];
+    const char b = s[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9')
+        return false;
+    value = (a - '0') * 10 + (b - '0');
+    return true;
+}
+
+bool IsLeapYear(std::int32_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+std::int32_t DaysInMonth(std::int32_t y, std::int32_t m) {
+    static constexpr std::int32_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+}
+
+// A count field: decimal digits only, at most 18 of them.
+bool ParseCount(const std::string& text, std::int64_t& value) {
+    if (text.empty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+// Days from civil, after H. Hinnant's public-domain algorithm.
+std::int32_t DayNumber(std::int32_t y, std::int32_t m, std::int32_t d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int32_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int32_t yoe = y - era * 400;
+    const std::int32_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CivilDate DateOfDay(std::int32_t z) {
+    z += 719468;
+    const std::int32_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int32_t doe = z - era * 146097;
+    const std::int32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int32_t mp = (5 * doy + 2) / 153;
+    const std::int32_t d = doy - (153 * mp + 2) / 5 + 1;
+    const std::int32_t m = mp < 10 ? mp + 3 : mp - 9;
+    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+bool ParseRecordDay(std::string_view field, std::int32_t thisYear, std::int32_t& dayNumber) {
+    std::int32_t yy = 0;
+    std::int32_t mm = 0;
+    std::int32_t dd = 0;
+    if (!TwoDigits(field, 0, yy) || field.size() < 8 || field[2] != '/' ||
+        !TwoDigits(field, 3, mm) || field[5] != '/' || !TwoDigits(field, 6, dd))
+        return false;
+    // Nothing but the time may follow.
+    if (field.size() > 8 && field[8] != ' ')
+        return false;
+    // The year ending in yy within (thisYear - 90, thisYear + 10].
+    std::int32_t year = thisYear - thisYear % 100 + yy;
+    if (year > thisYear + 10)
+        year -= 100;
+    else if (year <= thisYear - 90)
+        year += 100;
+    if (mm < 1 || mm > 12 || dd < 1 || dd > DaysInMonth(year, mm))
+        return false;
+    dayNumber = DayNumber(year, mm, dd);
+    return true;
+}
+
+std::int32_t RightPercent(std::int64_t right, std::int64_t problems) {
+    if (problems <= 0)
+        return 0;
+    return static_cast<std::int32_t>(right * 100 / problems);
+}
+
+std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::size_t per) {
+    if (per <= 1)
+        return days;
+    std::vector<ProgressDay> groups;
+    groups.reserve(days.size() / per + 1);
+    std::size_t i = 0;
+    std::size_t size = days.size() % per == 0 ? per : days.size() % per;
+    while (i < days.size()) {
+        ProgressDay g;
+        g.day = days[i].day;
+        for (std::size_t k = i; k < i + size; ++k) {
+            g.runs += days[k].runs;
+            g.problems += days[k].problems;
+            g.right += days[k].right;
+        }
+        groups.push_back(g);
+        i += size;
+        size = per;
+    }
+    return groups;
+}
+
+void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
+    records_.clear();
+    dictionaries_.clear();
+    unreadable_ = 0;
+    records_.reserve(lines.size());
+    std::unordered_map<std::string, std::int32_t> names;
+    std::vector<std::string> fields;
+    std::int32_t last = -1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue; // an empty line is no record
+        SplitCommaText(line, fields);
+        Record r{};
+        std::int64_t words = 0;
+        std::int64_t wrongs = 0;
+        if (fields.size() < 5 || !ParseRecordDay(fields[0], thisYear, r.day) ||
+            !ParseCount(fields[3], words) || !ParseCount(fields[4], wrongs)) {
+            ++unreadable_;
+            continue;
+        }
+        r.problems = words;
+        r.right = words - std::min(words, wrongs);
+        static const std::string kNone;
+        const std::string& name = fields.size() > 6 ? fields[6] : kNone;
+        // Runs in a row mostly share their dictionary.
+        if (last < 0 || dictionaries_[static_cast<std::size_t>(last)] != name) {
+            auto it = names.find(name);
+            if (it == names.end()) {
+                it = names.emplace(name, static_cast<std::int32_t>(dictionaries_.size())).first;
+                dictionaries_.push_back(name);
+            }
+            last = it->second;
+        }
+        r.dictionary = last;
+        records_.push_back(r);
+    }
+    // The list in the locale order; the records follow their names.
+    std::vector<std::int32_t> order(dictionaries_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::string> keys;
+    keys.reserve(dictionaries_.size());
+    for (const std::string& name : dictionaries_)
+        keys.push_back(LocaleSortKeyIgnoreCase(name));
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+    });
+    std::vector<std::int32_t> position(order.size());
+    std::vector<std::string> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        position[static_cast<std::size_t>(order[p])] = static_cast<std::int32_t>(p);
+        sorted.push_back(std::move(dictionaries_[static_cast<std::size_t>(order[p])]));
+    }
+    dictionaries_ = std::move(sorted);
+    for (Record& r : records_)
+        r.dictionary = position[static_cast<std::size_t>(r.dictionary)];
+}
+
+ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
+                                       std::int32_t dictionary) const {
+    ProgressSeries s;
+    const auto chosen = [&](const Record& r) {
+        return dictionary < 0 || r.dictionary == dictionary;
+    };
+    std::int32_t first = today;
+    std::int32_t last = today;
+    if (days > 0) {
+        first = today - days + 1;
+    } else {
+        for (const Record& r : records_)
+            if (chosen(r)) {
+                first = std::min(first, r.day);
+                last = std::max(last, r.day); // a clock set back leaves later days
+            }
+    }
+    s.firstDay = first;
+    s.lastDay = last;
+    s.days.resize(static_cast<std::size_t>(last - first + 1));
+    for (std::size_t i = 0; i < s.days.size(); ++i)
+        s.days[i].day = first + static_cast<std::int32_t>(i);
+
+    // Every studied day of the dictionaries chosen up to today, for the days
+    // in a row.
+    std::int32_t earliest = today;
+    for (const Record& r : records_) {
+        if (!chosen(r))
+            continue;
+        earliest = std::min(earliest, r.day);
+        if (r.day < first || r.day > last)
+            continue;
+        ProgressDay& d = s.days[static_cast<std::size_t>(r.day - first)];
+        ++d.runs;
+        d.problems += r.problems;
+        d.right += r.right;
+    }
+    std::vector<bool> studied(static_cast<std::size_t>(today - earliest + 1), false);
+    for (const Record& r : records_)
+        if (chosen(r) && r.day <= today)
+            studied[static_cast<std::size_t>(r.day - earliest)] = true;
+    for (const ProgressDay& d : s.days) {
+        s.totals.runs += d.runs;
+        s.totals.problems += d.problems;
+        s.totals.right += d.right;
+        if (d.runs > 0)
+            ++s.totals.studiedDays;
+    }
+    std::int32_t day = studied.back() ? today : today - 1;
+    while (day >= earliest && studied[static_cast<std::size_t>(day - earliest)]) {
+        ++s.totals.daysInARow;
+        --day;
+    }
+    return s;
+}
+
+} // namespace vokabo

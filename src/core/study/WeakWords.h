@@ -1,0 +1,138 @@
+// The learner's weak words (苦手な単語): every wrong answer marks the entry
+// weak for its dictionary, and a number of right answers in a row
+// (WeakWordRightCount, 3 unless set) takes the mark away again. An entry is
+// known by its dictionary entry's text, its word and its meaning, so that
+// editing or reordering other lines of the dictionary keeps the marks.
+//
+// The marks live in a file of their own beside the history file (the history
+// file's name with the extension ".weak"), CP932 comma text with CR LF, one
+// weak entry a line: dictionary, word, meaning, right answers in a row so far.
+// Lines that are no mark are kept as they stand. A save locks the history
+// file and then this one (LockedFile), reads it again, applies this session's
+// answers to what it holds now, so that another running copy's marks are
+// kept, and replaces it through a temporary file. A file that is there but
+// cannot be read is never replaced.
+#pragma once
+
+#include "dictionary/LineList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vokabo {
+
+class ProblemList;
+class Prompt;
+class RandomSource;
+class StudyHistory;
+class TIniFileUnit;
+
+// One weak entry as the file holds it.
+struct WeakMark {
+    std::string dictionary; // the dictionary list's entry text
+    std::string word;
+    std::string meaning;
+    std::int32_t rightInARow = 0;
+    bool operator==(const WeakMark&) const = default;
+};
+
+// The marks file's content: marks and the lines that are none, in file order.
+class WeakMarkFile {
+public:
+    // Cuts text into lines (CR LF or LF; the last may lack its end).
+    void Parse(std::string_view text);
+    // Every line with CR LF: a changed mark's new text, a foreign line as it
+    // was read; marks taken away leave no line.
+    std::string Text() const;
+
+    // A wrong answer: the entry becomes weak, or its count starts again.
+    void Wrong(const std::string& dictionary, std::string_view word, std::string_view meaning);
+    // A right answer: counts toward knowing a weak entry; the mark goes when
+    // the count reaches rightCount. Nothing for an entry that is not weak.
+    void Right(const std::string& dictionary, std::string_view word, std::string_view meaning,
+               std::int32_t rightCount);
+
+    // The marks in file order (those taken away left out).
+    std::vector<WeakMark> Marks() const;
+    // The marked (word, meaning) keys of one dictionary, each its comma-text
+    // line of the two fields.
+    std::unordered_map<std::string, std::int32_t> MarksOf(const std::string& dictionary) const;
+
+private:
+    struct Row {
+        bool isMark = false;
+        bool gone = false;
+        WeakMark mark;
+        std::string raw; // a foreign line's bytes
+    };
+    Row* Find(const std::string& dictionary, std::string_view word, std::string_view meaning);
+
+    std::vector<Row> rows_;
+    // Key (dictionary, word, meaning as comma text) -> row of its first mark.
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+class WeakWords {
+public:
+    // The marks file sits beside the history file and is named after it.
+    WeakWords(const TIniFileUnit& settings, const StudyHistory& history, Prompt& prompt);
+
+    // The history file's name with ".weak" in place of its extension.
+    static std::string MakeWeakWordsFileName(const std::string& historyFileName);
+    const std::string& FileName() const { return fileName_; }
+
+    // Reads the marks file. A missing file is no mark; a file that cannot be
+    // read shows this session's marks only and is not written later.
+    void Load();
+
+    // An answer of a run to the entry (word, meaning) of the dictionary.
+    void Answer(const std::string& dictionary, std::string_view word, std::string_view meaning,
+                bool right);
+
+    // Writes this session's unsaved answers into the file: read again, the
+    // answers applied to what it holds now, replaced whole when that changed
+    // anything. Returns false after showing the error box, keeping the
+    // answers for the next save.
+    bool Save();
+
+    // The dictionary indices (lines after comment removal) whose entries are
+    // weak in the dictionary named by its list entry, in dictionary order.
+    std::vector<std::int32_t> WeakIndices(const std::string& dictionary,
+                                          const LineList& lines) const;
+
+    // The right answers in a row that take a mark away (at least 1).
+    std::int32_t RightCount() const;
+
+    const WeakMarkFile& Marks() const { return marks_; }
+    bool HasUnsavedAnswers() const { return !pending_.empty(); }
+
+private:
+    struct PendingAnswer {
+        std::string dictionary;
+        std::string word;
+        std::string meaning;
+        bool right = false;
+    };
+    void Apply(WeakMarkFile& file, const PendingAnswer& a) const;
+
+    const TIniFileUnit& settings_;
+    const StudyHistory& history_;
+    Prompt& prompt_;
+    std::string fileName_;
+    // The file as last read or written, with the unsaved answers applied.
+    WeakMarkFile marks_;
+    std::vector<PendingAnswer> pending_;
+    // The file was there but could not be read: it is never replaced.
+    bool unreadable_ = false;
+};
+
+// The problem list of a weak-word run: the given dictionary indices, in
+// dictionary order or shuffled when IsRandomProblem is 1. Returns the number
+// of problems, or -1 when there is none.
+int BuildWeakProblemList(const std::vector<std::int32_t>& indices, const TIniFileUnit& settings,
+                         RandomSource& random, ProblemList& problems);
+
+} // namespace vokabo

@@ -1,0 +1,260 @@
+#include "ui/ProgressChartForm.h"
+
+#include "history/StudyHistory.h"
+#include "ui/DialogLook.h"
+#include "ui/Fonts.h"
+#include "ui/QtText.h"
+#include "ui/WidgetHelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vokabo {
+namespace {
+
+constexpr int ClientWidth = 640;
+constexpr int ClientHeight = 436;
+constexpr std::array<std::int32_t, 4> RangeDays{30, 90, 365, 0};
+
+const QColor BarColor(100, 149, 237);
+const QColor LineColor(220, 20, 60);
+const QColor GridColor(220, 220, 220);
+const QColor AxisColor(128, 128, 128);
+
+// The top of the count axis: four grid steps of 1, 2 or 5 times a power of
+// ten, not below n.
+std::int64_t NiceCeiling(std::int64_t n) {
+    for (std::int64_t power = 1;; power *= 10)
+        for (std::int64_t f : {1, 2, 5})
+            if (f * power * 4 >= n)
+                return f * power * 4;
+}
+
+QString DateText(std::int32_t day, bool withYear) {
+    const CivilDate d = DateOfDay(day);
+    return withYear ? QStringLiteral("%1/%2/%3")
+                          .arg(d.year % 100, 2, 10, QLatin1Char('0'))
+                          .arg(d.month)
+                          .arg(d.day)
+                    : QStringLiteral("%1/%2").arg(d.month).arg(d.day);
+}
+
+} // namespace
+
+// --- The chart -------------------------------------------------------------
+
+ProgressChartView::ProgressChartView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ProgressChartView::SetSeries(const ProgressSeries& series) {
+    series_ = series;
+    Regroup();
+    update();
+}
+
+void ProgressChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Regroup();
+}
+
+void ProgressChartView::Regroup() {
+    // One bar a day while a day has a pixel; else a week, or weeks, a bar.
+    const std::size_t width = static_cast<std::size_t>(std::max(1, PlotArea().width()));
+    const std::size_t days = series_.days.size();
+    perBar_ = 1;
+    if (days > width)
+        perBar_ = (days + width - 1) / width;
+    if (perBar_ > 1)
+        perBar_ = (perBar_ + 6) / 7 * 7;
+    bars_ = GroupDays(series_.days, perBar_);
+}
+
+QRect ProgressChartView::PlotArea() const {
+    return rect().adjusted(52, 30, -48, -34);
+}
+
+void ProgressChartView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(AxisColor);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect plot = PlotArea();
+    const QFontMetrics fm = fontMetrics();
+
+    std::int64_t most = 0;
+    for (const ProgressDay& b : bars_)
+        most = std::max(most, b.problems);
+    const std::int64_t top = NiceCeiling(most);
+
+    // Grid, the count axis at the left and the percent axis at the right.
+    for (int k = 0; k <= 4; ++k) {
+        const int y = plot.bottom() - plot.height() * k / 4;
+        p.setPen(k == 0 ? AxisColor : GridColor);
+        p.drawLine(plot.left(), y, plot.right(), y);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(top * k / 4));
+        p.drawText(QRect(plot.right() + 6, y - 8, 44, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("%1%").arg(25 * k));
+    }
+    p.setPen(AxisColor);
+    p.drawLine(plot.left(), plot.top(), plot.left(), plot.bottom());
+    p.drawLine(plot.right(), plot.top(), plot.right(), plot.bottom());
+
+    // Legend.
+    p.fillRect(QRect(plot.left(), 9, 12, 12), BarColor);
+    p.setPen(Qt::black);
+    QString bars = QStringLiteral("問題数");
+    if (perBar_ > 1)
+        bars += QStringLiteral("（1本 = %1日）").arg(perBar_);
+    p.drawText(plot.left() + 16, 20, bars);
+    const int lineLegend = plot.left() + 16 + fm.horizontalAdvance(bars) + 24;
+    p.setPen(QPen(LineColor, 2));
+    p.drawLine(lineLegend, 15, lineLegend + 16, 15);
+    p.setPen(Qt::black);
+    p.drawText(lineLegend + 20, 20, QStringLiteral("正答率"));
+
+    const int n = static_cast<int>(bars_.size());
+    if (n == 0)
+        return;
+    const double slot = static_cast<double>(plot.width()) / n;
+    const auto xOf = [&](int i) { return plot.left() + slot * i; };
+
+    // Bars, with a gap while there is room for one.
+    const double gap = slot >= 4 ? std::max(1.0, slot * 0.2) : 0.0;
+    for (int i = 0; i < n; ++i) {
+        const ProgressDay& b = bars_[static_cast<std::size_t>(i)];
+        if (b.problems <= 0)
+            continue;
+        const double h = static_cast<double>(plot.height()) * static_cast<double>(b.problems) /
+                         static_cast<double>(top);
+        p.fillRect(QRectF(xOf(i) + gap / 2, plot.bottom() - h + 1, std::max(1.0, slot - gap), h),
+                   BarColor);
+    }
+
+    // The right rate of every day studied, joined in order.
+    QPainterPath line;
+    std::vector<QPointF> points;
+    for (int i = 0; i < n; ++i) {
+        const ProgressDay& b = bars_[static_cast<std::size_t>(i)];
+        if (b.problems <= 0)
+            continue;
+        const double rate = static_cast<double>(b.right) / static_cast<double>(b.problems);
+        const QPointF pt(xOf(i) + slot / 2, plot.bottom() - rate * plot.height());
+        if (points.empty())
+            line.moveTo(pt);
+        else
+            line.lineTo(pt);
+        points.push_back(pt);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(LineColor, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(line);
+    if (slot >= 4) {
+        p.setBrush(LineColor);
+        for (const QPointF& pt : points)
+            p.drawEllipse(pt, 2.5, 2.5);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Dates below: the first and last day and a few between, never crowded.
+    const bool withYear = DateOfDay(series_.firstDay).year != DateOfDay(series_.lastDay).year ||
+                          series_.days.size() > 366;
+    const int labelWidth = fm.horizontalAdvance(QStringLiteral("00/00/00")) + 16;
+    const int labels = std::clamp(plot.width() / labelWidth, 2, 8);
+    p.setPen(Qt::black);
+    for (int k = 0; k < labels; ++k) {
+        const int i = static_cast<int>(static_cast<long long>(n - 1) * k / (labels - 1));
+        const double x = xOf(i) + slot / 2;
+        p.setPen(AxisColor);
+        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
+        p.setPen(Qt::black);
+        const QString text = DateText(bars_[static_cast<std::size_t>(i)].day, withYear);
+        const int w = fm.horizontalAdvance(text);
+        const int left = std::clamp(static_cast<int>(x) - w / 2, 0, width() - w - 1);
+        p.drawText(left, plot.bottom() + 8 + fm.ascent(), text);
+    }
+
+    if (series_.totals.runs == 0) {
+        p.setPen(AxisColor);
+        p.drawText(plot, Qt::AlignCenter, QStringLiteral("この期間の学習記録はありません。"));
+    }
+}
+
+// --- The dialog ------------------------------------------------------------
+
+TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32_t today,
+                                         QWidget* parent)
+    : QDialog(parent, FixedDialogFlags), today_(today) {
+    setObjectName(QStringLiteral("Form_ProgressChart"));
+    setWindowTitle(QStringLiteral("学習グラフ"));
+    setFont(JapaneseFont(12));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    history_.Load(history.Lines(), DateOfDay(today).year);
+
+    Label_Range = MakeLabel(this, "Label_Range", QStringLiteral("期間(&D):"), {16, 15, 60, 16});
+    ComboBox_Range = Make<QComboBox>(this, "ComboBox_Range", {76, 12, 120, 22});
+    for (const char* text : {"最近30日", "最近90日", "最近365日", "すべて"})
+        ComboBox_Range->addItem(QString::fromUtf8(text));
+    Label_Range->setBuddy(ComboBox_Range);
+
+    Label_Dictionary =
+        MakeLabel(this, "Label_Dictionary", QStringLiteral("辞書(&J):"), {216, 15, 50, 16});
+    ComboBox_Dictionary = Make<QComboBox>(this, "ComboBox_Dictionary", {266, 12, 240, 22});
+    ComboBox_Dictionary->addItem(QStringLiteral("すべての辞書"));
+    for (const std::string& name : history_.Dictionaries())
+        ComboBox_Dictionary->addItem(name.empty() ? QStringLiteral("（辞書なし）") : ToQt(name));
+    ComboBox_Dictionary->setMaxVisibleItems(20);
+    Label_Dictionary->setBuddy(ComboBox_Dictionary);
+
+    Chart = Make<ProgressChartView>(this, "Chart", {16, 44, 608, 318});
+    Label_Totals = MakeLabel(this, "Label_Totals", QString(), {16, 370, 608, 18});
+
+    BitBtn_Close = Make<QPushButton>(this, "BitBtn_Close", {531, 398, 93, 28});
+    BitBtn_Close->setText(QStringLiteral("閉じる(&C)"));
+    BitBtn_Close->setDefault(true);
+    connect(BitBtn_Close, &QPushButton::clicked, this, &QDialog::accept);
+
+    connect(ComboBox_Range, &QComboBox::activated, this, &TForm_ProgressChart::SelectRange);
+    connect(ComboBox_Dictionary, &QComboBox::activated, this,
+            &TForm_ProgressChart::SelectDictionary);
+    Refresh();
+    CenterOnScreen(this);
+}
+
+void TForm_ProgressChart::SelectRange(int index) {
+    ComboBox_Range->setCurrentIndex(index);
+    Refresh();
+}
+
+void TForm_ProgressChart::SelectDictionary(int index) {
+    ComboBox_Dictionary->setCurrentIndex(index);
+    Refresh();
+}
+
+void TForm_ProgressChart::Refresh() {
+    const int range = std::clamp(ComboBox_Range->currentIndex(), 0, 3);
+    series_ = history_.Series(today_, RangeDays[static_cast<std::size_t>(range)],
+                              ComboBox_Dictionary->currentIndex() - 1);
+    Chart->SetSeries(series_);
+    const ProgressTotals& t = series_.totals;
+    Label_Totals->setText(
+        QStringLiteral("学習回数 %1 回　　問題数 %2 問　　正答率 %3 %　　学習した日 %4 日　　"
+                       "連続学習 %5 日")
+            .arg(t.runs)
+            .arg(t.problems)
+            .arg(RightPercent(t.right, t.problems))
+            .arg(t.studiedDays)
+            .arg(t.daysInARow));
+}
+
+} // namespace vokabo

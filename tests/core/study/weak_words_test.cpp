@@ -1,0 +1,479 @@
+// Weak words: the marks and their counts, the marks file beside the history
+// file (real files in a temporary program folder), and runs that mark entries
+// and run over the weak ones, without a window.
+#include "Random.h"
+#include "dictionary/Dictionary.h"
+#include "dictionary/DictionarySelector.h"
+#include "fakes/FakePrompt.h"
+#include "fakes/FakeStudyView.h"
+#include "history/StudyHistory.h"
+#include "ports/Clock.h"
+#include "settings/IniFileUnit.h"
+#include "study/ModeLayout.h"
+#include "study/ProblemList.h"
+#include "study/StudyRun.h"
+#include "study/WeakWords.h"
+#include "support/TempFolder.h"
+#include "text/Cp932.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vokabo {
+namespace {
+
+using testing::FakePrompt;
+using testing::FakeStudyView;
+using Strings = std::vector<std::string>;
+
+// --- The marks --------------------------------------------------------------
+
+struct AnswerCase {
+    const char* name;
+    // Answers to entries of d.csv: "+word" right, "-word" wrong (the meaning
+    // is 意味 and the word).
+    Strings answers;
+    // The file's text afterwards, UTF-8, lines joined by CR LF.
+    const char* text;
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"a wrong answer marks", {"-apple"}, "d.csv,apple,意味apple,0\r\n"},
+    {"right answers count", {"-apple", "+apple", "+apple"}, "d.csv,apple,意味apple,2\r\n"},
+    {"the third right answer in a row unmarks", {"-apple", "+apple", "+apple", "+apple"}, ""},
+    {"a wrong answer starts the count again",
+     {"-apple", "+apple", "+apple", "-apple", "+apple", "+apple"},
+     "d.csv,apple,意味apple,2\r\n"},
+    {"a right answer to an entry not weak changes nothing", {"+apple", "+book"}, ""},
+    {"each entry counts on its own",
+     {"-apple", "-book", "+book", "+apple", "+book", "+book"},
+     "d.csv,apple,意味apple,1\r\n"},
+    {"wrong again after unmarking marks anew",
+     {"-apple", "+apple", "+apple", "+apple", "-apple"},
+     "d.csv,apple,意味apple,0\r\n"},
+    {"a text with a blank or a comma is quoted",
+     {"-look after", "-a,b"},
+     "d.csv,\"look after\",\"意味look after\",0\r\nd.csv,\"a,b\",\"意味a,b\",0\r\n"},
+};
+
+class WeakMarkAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(WeakMarkAnswers, LeaveTheFileText) {
+    WeakMarkFile file;
+    for (const std::string& a : GetParam().answers) {
+        const std::string word = a.substr(1);
+        const std::string meaning = Sjis("意味") + word;
+        if (a[0] == '+')
+            file.Right("d.csv", word, meaning, 3);
+        else
+            file.Wrong("d.csv", word, meaning);
+    }
+    EXPECT_EQ(Cp932ToUtf8(file.Text()), GetParam().text);
+    // What is written reads back as the same marks.
+    WeakMarkFile again;
+    again.Parse(file.Text());
+    EXPECT_EQ(again.Marks(), file.Marks());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeakMarkAnswers, ::testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return n;
+                         });
+
+struct ParseCase {
+    const char* name;
+    const char* file;  // UTF-8
+    int marks;         // marks read
+    const char* saved; // the text written back after one wrong answer to "new"
+};
+
+const ParseCase kParseCases[] = {
+    {"empty", "", 0, "d.csv,new,n,0\r\n"},
+    {"marks with LF only and no last line end", "d.csv,a,b,1\nd.csv,c,d,0", 2,
+     "d.csv,a,b,1\r\nd.csv,c,d,0\r\nd.csv,new,n,0\r\n"},
+    // Lines that are no mark stay where they are, byte for byte.
+    {"foreign lines are kept",
+     "# "
+     "苦手\r\n#d.csv,a,b,0\r\n\r\nd.csv,a,b\r\nd.csv,a,b,x\r\nd.csv,a,b,1,extra\r\n,a,b,1\r\nd.csv,"
+     "a,b,-1\r\n",
+     0,
+     "# "
+     "苦手\r\n#d.csv,a,b,0\r\n\r\nd.csv,a,b\r\nd.csv,a,b,x\r\nd.csv,a,b,1,extra\r\n,a,b,1\r\nd.csv,"
+     "a,b,-1\r\n"
+     "d.csv,new,n,0\r\n"},
+    {"a second line for one entry is merged into the first", "d.csv,a,b,1\r\nd.csv,a,b,2\r\n", 1,
+     "d.csv,a,b,1\r\nd.csv,new,n,0\r\n"},
+    {"bytes that are no CP932 stay", "d.csv,\xff\x80,b,0\r\n", 1,
+     "d.csv,\xff\x80,b,0\r\nd.csv,new,n,0\r\n"},
+};
+
+class WeakMarkParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(WeakMarkParse, KeepsWhatItDoesNotKnow) {
+    const auto bytes = [](const char* utf8) {
+        // Invalid UTF-8 (the CP932 case) is given as the bytes themselves.
+        const std::string s = utf8;
+        return s.find('\xff') != std::string::npos ? s : Utf8ToCp932(s);
+    };
+    WeakMarkFile file;
+    file.Parse(bytes(GetParam().file));
+    EXPECT_EQ(file.Marks().size(), static_cast<std::size_t>(GetParam().marks));
+    file.Wrong("d.csv", "new", "n");
+    EXPECT_EQ(file.Text(), bytes(GetParam().saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeakMarkParse, ::testing::ValuesIn(kParseCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace_if(
+                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return n;
+                         });
+
+TEST(WeakWordsFileName, IsTheHistoryFilesWithItsOwnExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/vokabo/Vokabo.his", "/opt/vokabo/Vokabo.weak"},
+        {"/home/u/.local/share/vokabo/history.his", "/home/u/.local/share/vokabo/history.weak"},
+        {"/a.b/history", "/a.b/history.weak"},
+        {"/a/.his", "/a/.his.weak"},
+    };
+    for (const auto& [history, weak] : cases)
+        EXPECT_EQ(WeakWords::MakeWeakWordsFileName(history), weak) << history;
+}
+
+// --- The marks file ---------------------------------------------------------
+
+class WeakWordsFileTest : public ::testing::Test {
+protected:
+    WeakWordsFileTest() : settings_(folder_.Path("vokabo")), history_(settings_, prompt_) {}
+
+    std::unique_ptr<WeakWords> Open() {
+        auto weak = std::make_unique<WeakWords>(settings_, history_, prompt_);
+        weak->Load();
+        return weak;
+    }
+    std::string File() { return Cp932ToUtf8(folder_.Read("vokabo.weak").value_or("(none)")); }
+
+    test::TempFolder folder_;
+    TIniFileUnit settings_;
+    FakePrompt prompt_;
+    StudyHistory history_;
+};
+
+TEST_F(WeakWordsFileTest, LiesBesideTheHistoryAndIsWrittenOnlyWhenItChanges) {
+    auto weak = Open();
+    EXPECT_EQ(weak->FileName(), folder_.Path("vokabo.weak"));
+    weak->Answer("d.csv", "apple", Sjis("りんご"), true);
+    EXPECT_TRUE(weak->Save());
+    EXPECT_EQ(File(), "(none)"); // nothing weak: no file made
+    weak->Answer("d.csv", "apple", Sjis("りんご"), false);
+    EXPECT_TRUE(weak->Save());
+    EXPECT_EQ(File(), "d.csv,apple,りんご,0\r\n");
+    EXPECT_FALSE(weak->HasUnsavedAnswers());
+    EXPECT_TRUE(prompt_.messages.empty());
+}
+
+TEST_F(WeakWordsFileTest, AnotherRunningCopysMarksAreKept) {
+    auto first = Open();
+    auto second = Open();
+    first->Answer("d.csv", "apple", "a", false);
+    first->Answer("d.csv", "book", "b", false);
+    ASSERT_TRUE(first->Save());
+    // The second copy read the file before the first saved: its answers are
+    // applied to what the file holds now, the first copy's marks included.
+    second->Answer("d.csv", "cat", "c", false);
+    second->Answer("d.csv", "book", "b", true);
+    ASSERT_TRUE(second->Save());
+    EXPECT_EQ(File(), "d.csv,apple,a,0\r\nd.csv,book,b,1\r\nd.csv,cat,c,0\r\n");
+    EXPECT_EQ(second->Marks().Marks().size(), 3u);
+}
+
+TEST_F(WeakWordsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+    // Things in the file's place that cannot be read, by root neither.
+    const std::string path = folder_.Path("vokabo.weak");
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+        {"a link to nothing",
+         [&] { std::filesystem::create_symlink(folder_.Path("nowhere/x"), path); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        prompt_.messages.clear();
+        make();
+        const auto type = std::filesystem::symlink_status(path).type();
+        auto weak = Open();
+        weak->Answer("d.csv", "apple", "a", false);
+        EXPECT_FALSE(weak->Save());
+        ASSERT_EQ(prompt_.messages.size(), 1u);
+        EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
+        EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語のファイルを読み込めないため、苦手な単語を保存でき"
+                                      "ませんでした。\n苦手な単語のファイル:" +
+                                          path);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+        // The session still knows the mark, and saves it once the file can
+        // be had.
+        EXPECT_EQ(weak->Marks().Marks().size(), 1u);
+        std::filesystem::remove(path);
+        EXPECT_TRUE(weak->Save());
+        EXPECT_EQ(File(), "d.csv,apple,a,0\r\n");
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(WeakWordsFileTest, AFailedWriteKeepsTheAnswersForTheNextSave) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root";
+    folder_.Write("vokabo.weak", "d.csv,apple,a,0\r\n");
+    auto weak = Open();
+    weak->Answer("d.csv", "book", "b", false);
+    // A folder that takes no new file: the temporary file cannot be made.
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_FALSE(weak->Save());
+    EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語の保存に失敗しました。書込み権限がないか、ディスクの"
+                                  "容量が不足している可能性があります。\n苦手な単語のファイル:" +
+                                      folder_.Path("vokabo.weak"));
+    EXPECT_TRUE(weak->HasUnsavedAnswers());
+    EXPECT_EQ(File(), "d.csv,apple,a,0\r\n");
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(weak->Save());
+    EXPECT_EQ(File(), "d.csv,apple,a,0\r\nd.csv,book,b,0\r\n");
+    EXPECT_FALSE(weak->HasUnsavedAnswers());
+}
+
+TEST_F(WeakWordsFileTest, WeakIndicesFollowTheEntriesNotTheirLines) {
+    folder_.Write("vokabo.weak", "d.csv,apple,a,0\r\nd.csv,cat,c,2\r\ne.csv,book,b,0\r\n"
+                                 "d.csv,gone,g,0\r\n");
+    auto weak = Open();
+    LineList lines;
+    for (const char* l : {"book,b", "cat,c,cat.wav", "apple,a", "apple,other", "\"apple\",a"})
+        lines.push_back(l);
+    // book is weak in another dictionary only; apple's second line with the
+    // same word and meaning is weak too; gone has no line.
+    EXPECT_EQ(weak->WeakIndices("d.csv", lines), (std::vector<std::int32_t>{1, 2, 4}));
+    // A lower count setting takes cat's mark away.
+    settings_.WeakWordRightCount = 2;
+    EXPECT_EQ(weak->WeakIndices("d.csv", lines), (std::vector<std::int32_t>{2, 4}));
+    settings_.WeakWordRightCount = 0; // counts as 1
+    EXPECT_EQ(weak->WeakIndices("d.csv", lines), (std::vector<std::int32_t>{2, 4}));
+    EXPECT_TRUE(weak->WeakIndices("x.csv", lines).empty());
+}
+
+TEST(WeakProblemList, IsTheIndicesInOrderOrShuffled) {
+    TIniFileUnit settings("/nowhere/vokabo");
+    RandomSource random;
+    random.Seed(7);
+    ProblemList problems;
+    const std::vector<std::int32_t> weak{3, 5, 8, 13, 21};
+    settings.IsRandomProblem = 0;
+    EXPECT_EQ(BuildWeakProblemList(weak, settings, random, problems), 5);
+    EXPECT_EQ(problems.Indices(), weak);
+    settings.IsRandomProblem = 1;
+    EXPECT_EQ(BuildWeakProblemList(weak, settings, random, problems), 5);
+    std::vector<std::int32_t> sorted = problems.Indices();
+    EXPECT_NE(sorted, weak);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, weak);
+    EXPECT_EQ(BuildWeakProblemList({}, settings, random, problems), -1);
+    EXPECT_TRUE(problems.empty());
+}
+
+// --- Runs -------------------------------------------------------------------
+
+// 2003-12-14 08:56.
+class FixedClock : public Clock {
+public:
+    std::tm Now() override {
+        std::tm t{};
+        t.tm_year = 103;
+        t.tm_mon = 11;
+        t.tm_mday = 14;
+        t.tm_hour = 8;
+        t.tm_min = 56;
+        return t;
+    }
+};
+
+class WeakRunTest : public ::testing::Test {
+protected:
+    WeakRunTest() {
+        std::filesystem::create_directory(folder_.Path("Dictionary"));
+        settings_ = std::make_unique<TIniFileUnit>(folder_.Path("vokabo"));
+        settings_->IsRandomProblem = 0;
+        settings_->IsAnserTime = 0;
+        settings_->NoAgeinInterval = 1;
+        settings_->SaveDefaultDictionaryFile = 0;
+        settings_->DictionaryFileName = "d.csv";
+        settings_->IsDictionaryBlock = 1;
+        settings_->DictionaryBlockCount = 3;
+        settings_->DictionaryBlockNo = 0;
+        dictionary_ = std::make_unique<Dictionary>(*settings_, prompt_);
+        selector_ = std::make_unique<DictionarySelector>(*settings_, *dictionary_);
+        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
+        weak_ = std::make_unique<WeakWords>(*settings_, *history_, prompt_);
+        weak_->Load();
+        random_.Seed(1);
+        folder_.Write("Dictionary/d.csv", "# words\r\napple,A\r\nbook,B\r\ncat,C\r\ndog,D\r\n"
+                                          "egg,E\r\nfish,F,fish.wav\r\n");
+        selector_->RefreshDictionaryList();
+        selector_->LoadSelected();
+        dictionary_->DeleteCommentLines();
+        run_ = std::make_unique<StudyRun>(*settings_, *dictionary_, *selector_, problems_, random_,
+                                          prompt_, clock_, *history_, view_);
+        run_->SetWeakWords(weak_.get());
+    }
+
+    // Answers every problem of the run: the words in miss wrong once, then
+    // right. Returns the words asked, in order.
+    Strings Drill(std::int32_t mode, const std::set<std::string>& miss) {
+        Strings asked;
+        int steps = 0;
+        while (run_->IsStudying() && ++steps < 50) {
+            EXPECT_EQ(SplitProblemLine(*dictionary_, problems_, run_->ProblemNo), 0);
+            const std::string word = dictionary_->Fields()[1];
+            asked.push_back(word);
+            if (miss.contains(word)) {
+                view_.answer = "wrong";
+                run_->BitBtn_EnterClick();
+            }
+            view_.answer = mode == atTangoInput ? word : dictionary_->Fields()[2];
+            run_->BitBtn_EnterClick();
+        }
+        return asked;
+    }
+    std::string Weak() { return folder_.Read("vokabo.weak").value_or("(none)"); }
+    std::string History() { return Cp932ToUtf8(folder_.Read("vokabo.his").value_or("")); }
+
+    test::TempFolder folder_;
+    std::unique_ptr<TIniFileUnit> settings_;
+    FakePrompt prompt_;
+    FakeStudyView view_;
+    FixedClock clock_;
+    RandomSource random_;
+    std::unique_ptr<Dictionary> dictionary_;
+    std::unique_ptr<DictionarySelector> selector_;
+    std::unique_ptr<StudyHistory> history_;
+    std::unique_ptr<WeakWords> weak_;
+    ProblemList problems_;
+    std::unique_ptr<StudyRun> run_;
+};
+
+TEST_F(WeakRunTest, MissedWordsAreDrilledUntilKnown) {
+    // Without weak words nothing starts.
+    run_->Menu_Study_WeakWordsClick(atTangoInput);
+    EXPECT_FALSE(run_->IsStudying());
+    EXPECT_EQ(prompt_.LastUtf8(), "この辞書には苦手な単語がありません。");
+
+    // Block 1 (apple, book, cat): book and cat missed.
+    run_->BitBtn_StartClick(atTangoInput);
+    EXPECT_EQ(Drill(atTangoInput, {"book", "cat"}), (Strings{"apple", "book", "cat"}));
+    EXPECT_EQ(Weak(), "d.csv,book,B,0\r\nd.csv,cat,C,0\r\n");
+    EXPECT_EQ(view_.Events("block"), Strings{"block 2"});
+
+    // A weak run: the two only, in dictionary order, in another mode; it
+    // studies no block, so the block stays and no last-block line shows.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        view_ = FakeStudyView();
+        run_->Menu_Study_WeakWordsClick(atMeanInput);
+        ASSERT_TRUE(run_->IsStudying());
+        EXPECT_TRUE(run_->IsWeakRun());
+        EXPECT_EQ(run_->StartProblemCount, 2);
+        EXPECT_FALSE(view_.controls.menus);
+        // Round 2 misses cat again: its count starts anew.
+        EXPECT_EQ(
+            Drill(atMeanInput, round == 2 ? std::set<std::string>{"cat"} : std::set<std::string>{}),
+            (Strings{"book", "cat"}));
+        EXPECT_EQ(view_.Events("finish"), Strings{"finish at 100 %"});
+        EXPECT_TRUE(view_.Events("block").empty());
+    }
+    // The right answer typed after the wrong-answer dialog showed it does
+    // not count: cat was missed in round 2 and is right once since.
+    EXPECT_EQ(settings_->DictionaryBlockNo, 1);
+    EXPECT_EQ(Weak(), "d.csv,cat,C,1\r\n");
+
+    // A normal run of block 2 does not touch cat's mark; two more weak runs
+    // know it.
+    view_ = FakeStudyView();
+    run_->BitBtn_StartClick(atTangoInput);
+    EXPECT_EQ(Drill(atTangoInput, {}), (Strings{"dog", "egg", "fish"}));
+    EXPECT_EQ(Weak(), "d.csv,cat,C,1\r\n");
+    for (int round = 0; round < 2; ++round) {
+        run_->Menu_Study_WeakWordsClick(atTangoInput);
+        EXPECT_EQ(Drill(atTangoInput, {}), Strings{"cat"});
+    }
+    EXPECT_EQ(Weak(), "");
+    run_->Menu_Study_WeakWordsClick(atTangoInput);
+    EXPECT_FALSE(run_->IsStudying());
+
+    EXPECT_EQ(History(), "\"03/12/14 08:56\",完了,単語の入力,1,0,苦手,d.csv\r\n"
+                         "\"03/12/14 08:56\",完了,単語の入力,1,0,苦手,d.csv\r\n"
+                         "\"03/12/14 08:56\",完了,単語の入力,3,0,2,d.csv\r\n"
+                         "\"03/12/14 08:56\",完了,意味の入力,2,0,苦手,d.csv\r\n"
+                         "\"03/12/14 08:56\",完了,意味の入力,2,1,苦手,d.csv\r\n"
+                         "\"03/12/14 08:56\",完了,意味の入力,2,0,苦手,d.csv\r\n"
+                         "\"03/12/14 08:56\",完了,単語の入力,3,2,1,d.csv\r\n");
+}
+
+TEST_F(WeakRunTest, AStoppedRunKeepsItsMarksAndAPauseCountsOnce) {
+    settings_->IsDictionaryBlock = 0;
+    settings_->IsShowMean = 1;
+    settings_->ShowMeanTime = 2;
+    weak_->Answer("d.csv", "fish", "F", false);
+    ASSERT_TRUE(weak_->Save());
+    run_->Menu_Study_WeakWordsClick(atWave);
+    ASSERT_TRUE(run_->IsStudying());
+    view_.answer = "fish";
+    run_->BitBtn_EnterClick();
+    ASSERT_TRUE(view_.pause);
+    // Enter during the pause judges again: still one right answer.
+    run_->BitBtn_EnterClick();
+    run_->BitBtn_EnterClick();
+    EXPECT_EQ(Weak(), "d.csv,fish,F,0\r\n"); // saved with the record only
+    run_->BitBtn_StopClick();
+    EXPECT_EQ(Weak(), "d.csv,fish,F,1\r\n");
+    EXPECT_EQ(History(), "\"03/12/14 08:56\",中止,単語発音,1,0,苦手,d.csv\r\n");
+    // The search mode has no run.
+    run_->Menu_Study_WeakWordsClick(atSearch);
+    EXPECT_FALSE(run_->IsStudying());
+    EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語の学習をする学習方法を選んでください。");
+}
+
+TEST_F(WeakRunTest, TimeUpAndEveryChoiceModeMark) {
+    settings_->IsDictionaryBlock = 0;
+    settings_->IsAnserTime = 1;
+    settings_->TimerWait = 2;
+    // Time-up with nothing typed is a wrong answer to apple.
+    run_->BitBtn_StartClick(atTangoInput);
+    run_->Timer_WaitTimer();
+    run_->Timer_WaitTimer();
+    run_->BitBtn_StopClick();
+    EXPECT_EQ(Weak(), "d.csv,apple,A,0\r\n");
+    // No choice picked in a four-choice mode is wrong too.
+    settings_->IsAnserTime = 0;
+    for (std::int32_t mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove(folder_.Path("vokabo.weak"));
+        weak_->Load();
+        run_->BitBtn_StartClick(mode);
+        view_.selected = 0;
+        run_->BitBtn_EnterClick();
+        run_->BitBtn_StopClick();
+        EXPECT_EQ(Weak(), "d.csv,apple,A,0\r\n");
+    }
+    EXPECT_EQ(view_.Events("history").size(), 4u);
+}
+
+} // namespace
+} // namespace vokabo

@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""Weak words from the keyboard alone, in the installed program under its own
+Xvfb server: a run of four words with two of them missed, then
+"苦手な単語の学習" (once through Alt+G, W, then Ctrl+W) three times, each run
+asking exactly the two missed words, answered right, until they have left the
+list and a fourth try says there is none; the progress chart opened with
+Ctrl+P and closed with Esc. The weak-words file beside the history file is
+checked byte for byte after every run, and the history file at the end.
+
+Usage: weak_words_keyboard_test.py --cmake CMAKE --build-dir BUILD
+
+Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+Standard library only; the steps of keyboard_test.py are shared.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import keyboard_test as kt  # noqa: E402
+
+WORDS = [("w0", "意味0"), ("w1", "意味1"), ("w2", "意味2"), ("w3", "意味3")]
+MISSED = ["w1", "w2"]
+DICTIONARY = "Words.csv"
+
+
+def write_dictionary(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    lines = ["# 苦手な単語の試験用"] + [f"{w},{m}" for w, m in WORDS]
+    with open(os.path.join(folder, DICTIONARY), "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
+
+
+def write_settings(path):
+    # Typed words in file order, no countdown, no blocks, no re-asking, no
+    # sounds: the order of the problems is known.
+    keys = {"AnserType": "0", "IsRandomProblem": "0", "IsAnserTime": "0",
+            "IsDictionaryBlock": "0", "NoAgeinInterval": "1", "IsSoundRight": "0",
+            "IsSoundFailure": "0"}
+    text = "[Vokabo]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
+    with open(path, "wb") as f:
+        f.write(text.encode("cp932"))
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def marks(counts):
+    """The weak-words file's bytes for the given (word, count) marks."""
+    meaning = dict(WORDS)
+    return "".join(f"{DICTIONARY},{w},{meaning[w]},{c}\r\n" for w, c in counts).encode("cp932")
+
+
+class WeakDrill:
+    def __init__(self, weak_file):
+        self.weak_file = weak_file
+
+    def expect_marks(self, steps, counts):
+        want = marks(counts)
+        deadline = time.monotonic() + kt.STEP_TIMEOUT
+        got = read_bytes(self.weak_file)
+        while got != want and time.monotonic() < deadline:
+            time.sleep(0.1)
+            got = read_bytes(self.weak_file)
+        if got != want:
+            raise kt.Failure(f"after {steps.now}: the weak-words file holds {got!r}, "
+                             f"expected {want!r}")
+
+    def answer_run(self, env, main_window, steps, answers):
+        """Types each answer; a (wrong, right) pair closes the wrong-answer
+        dialog in between. Then closes the finish dialog."""
+        for answer in answers:
+            if isinstance(answer, tuple):
+                wrong, right = answer
+                kt.xdotool(env, "type", wrong)
+                kt.xdotool(env, "key", "Return")
+                kt.focus_window(env, "^不正解$")
+                time.sleep(0.8)  # the dialog's dead time
+                kt.xdotool(env, "key", "Return")
+                kt.xdotool(env, "windowfocus", "--sync", main_window)
+                answer = right
+            kt.xdotool(env, "type", answer)
+            kt.xdotool(env, "key", "Return")
+            time.sleep(0.2)
+        kt.focus_window(env, "^学習終了$")
+        kt.xdotool(env, "key", "Return")
+        kt.xdotool(env, "windowfocus", "--sync", main_window)
+
+    def drive(self, env, main_window, steps):
+        steps.now = "the first run, w1 and w2 missed (Alt+S)"
+        kt.xdotool(env, "key", "alt+s")
+        time.sleep(0.5)
+        self.answer_run(env, main_window, steps,
+                        ["w0", ("oops", "w1"), ("oops", "w2"), "w3"])
+        # The right answer typed after the dialog showed it does not count.
+        self.expect_marks(steps, [("w1", 0), ("w2", 0)])
+
+        for n in range(1, 4):
+            if n == 1:
+                steps.now = "the weak-word run 1 from the menu (Alt+G, W)"
+                kt.xdotool(env, "key", "alt+g")
+                time.sleep(0.3)
+                kt.xdotool(env, "key", "w")
+            else:
+                steps.now = f"the weak-word run {n} (Ctrl+W)"
+                kt.xdotool(env, "key", "ctrl+w")
+            time.sleep(0.5)
+            # Exactly the two missed words, in the dictionary's order.
+            self.answer_run(env, main_window, steps, MISSED)
+            self.expect_marks(steps, [(w, n) for w in MISSED] if n < 3 else [])
+
+        steps.now = "a weak-word run with none left (Ctrl+W), closing its message"
+        kt.xdotool(env, "key", "ctrl+w")
+        kt.focus_window(env, "^情報$")
+        kt.xdotool(env, "key", "Return")
+        kt.xdotool(env, "windowfocus", "--sync", main_window)
+
+        steps.now = "opening the progress chart (Ctrl+P) and closing it (Esc)"
+        kt.xdotool(env, "key", "ctrl+p")
+        kt.focus_window(env, "^学習グラフ$")
+        kt.xdotool(env, "key", "Escape")
+        kt.xdotool(env, "windowfocus", "--sync", main_window)
+
+        steps.now = "quitting (Alt+X)"
+        kt.xdotool(env, "key", "alt+x")
+
+
+def check_history(path, started, ended):
+    """Every record's start lies within the session; with those dates the
+    file must be exactly the four runs, newest first."""
+    text = read_bytes(path)
+    if text is None:
+        raise kt.Failure(f"no history file at {path}")
+    dates = re.findall(rb'^"(\d\d/\d\d/\d\d \d\d:\d\d)",', text, re.M)
+    if len(dates) != 4:
+        raise kt.Failure(f"the history file holds {text!r}; expected four records")
+    low = time.strftime("%y/%m/%d %H:%M", time.localtime(started)).encode()
+    high = time.strftime("%y/%m/%d %H:%M", time.localtime(ended)).encode()
+    for d in dates:
+        if not low <= d <= high:
+            raise kt.Failure(f"a record starts at {d!r}, outside the session {low!r}..{high!r}")
+    lines = ["完了,単語の入力,2,0,苦手"] * 3 + ["完了,単語の入力,4,2,全"]
+    expected = b"".join(f'"{d.decode()}",{line},{DICTIONARY}\r\n'.encode("cp932")
+                        for d, line in zip(dates, lines))
+    if text != expected:
+        raise kt.Failure(f"the history file holds {text!r}; expected {expected!r}")
+
+
+def run(cmake, build_dir, tmp):
+    prefix = os.path.join(tmp, kt.INSTALL_FOLDER)
+    program = kt.install(cmake, build_dir, prefix)
+    write_dictionary(os.path.join(prefix, "Dictionary"))
+    write_settings(os.path.join(prefix, "vokabo.ini"))
+    history = os.path.join(prefix, "vokabo.his")
+    weak_file = os.path.join(prefix, "vokabo.weak")
+    drill = WeakDrill(weak_file)
+    started = time.time()
+    kt.in_session(program, tmp, "weak", drill.drive,
+                  lambda: f"--- weak words ---\n{read_bytes(weak_file)!r}\n"
+                          f"--- history ---\n{read_bytes(history)!r}")
+    ended = time.time()
+    if read_bytes(weak_file) != b"":
+        raise kt.Failure(f"after quitting the weak-words file holds {read_bytes(weak_file)!r}")
+    check_history(history, started, ended)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--build-dir", required=True)
+    args = parser.parse_args()
+
+    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        print(f"skipped: {' and '.join(missing)} not installed (scripts/setup installs them)")
+        return kt.SKIP
+
+    signal.signal(signal.SIGTERM, kt._on_signal)
+    signal.signal(signal.SIGINT, kt._on_signal)
+    try:
+        with tempfile.TemporaryDirectory(prefix="vokabo-e2e-weak-") as tmp:
+            run(args.cmake, os.path.abspath(args.build_dir), os.path.realpath(tmp))
+    except kt.Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        return 1
+    print("passed: two missed words drilled in three weak-word runs until none was left; "
+          "the weak-words file and the history checked byte for byte")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
