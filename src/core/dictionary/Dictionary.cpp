@@ -111,10 +111,16 @@ void Dictionary::ShowHeldFormatErrors() {
         // random); the box lists them in file order.
         std::sort(held.first.begin(), held.first.end(),
                   [](const HeldLine& a, const HeldLine& b) { return a.offset < b.offset; });
-        text += Sjis("\n\n「単語の意味」フィールドのない行が " + std::to_string(held.count) +
-                     " 行あり、使われませんでした。");
-        if (held.first.size() < held.count)
-            text += Sjis("\n初めの " + std::to_string(held.first.size()) + " 行:");
+        // Built by appending: GCC 12 at -O3 takes `"literal" + std::string&&`
+        // for an overlapping copy and stops the build (-Werror=restrict).
+        text += Sjis("\n\n「単語の意味」フィールドのない行が ");
+        text += std::to_string(held.count);
+        text += Sjis(" 行あり、使われませんでした。");
+        if (held.first.size() < held.count) {
+            text += Sjis("\n初めの ");
+            text += std::to_string(held.first.size());
+            text += Sjis(" 行:");
+        }
         // The line number in the file, comment lines counted: the text
         // still holds every line end the file had.
         std::uint64_t lineNo = 1;
@@ -122,7 +128,10 @@ void Dictionary::ShowHeldFormatErrors() {
         for (const HeldLine& line : held.first) {
             lineNo += CountLineEnds(*held.buffer, counted, line.offset);
             counted = line.offset;
-            text += "\n" + std::to_string(lineNo) + Sjis(" 行目: ") + QuotedLine(line.text);
+            text += '\n';
+            text += std::to_string(lineNo);
+            text += Sjis(" 行目: ");
+            text += QuotedLine(line.text);
         }
     }
     prompt_.Show(MessageKind::Error, text);
