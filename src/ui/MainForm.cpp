@@ -4,8 +4,6 @@
 #include "platform/Launcher.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
-#include "study/Blocks.h"
-#include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/DialogLook.h"
@@ -22,14 +20,17 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <ctime>
+#include <QSignalBlocker>
 
 namespace vokabo {
 TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
                      Clock& clock, StudyHistory& history, QWidget* parent)
     : QMainWindow(parent), settings_(settings), sound_(sound), prompt_(prompt), launcher_(launcher),
       dictionary_(settings, prompt), selector_(settings, dictionary_),
-      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, history, *this),
+      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, history,
+           static_cast<StudyView&>(*this)),
+      setup_(settings, dictionary_, selector_, Random(), prompt,
+             static_cast<StudySetupView&>(*this)),
       history_(history), clock_(clock) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
@@ -67,35 +68,7 @@ void TMainForm::Wire() {
 }
 
 void TMainForm::FormCreate() {
-    // A settings file that refuses the saves of these steps must not stop
-    // them: its error is shown once, after the last step.
-    HeldSettingsWriteErrors held(settings_);
-    Random().Seed(static_cast<std::uint32_t>(std::time(nullptr)));
-    ComboBox_AnserType->setCurrentIndex(
-        settings_.AnserType >= 0 && settings_.AnserType < AnserTypeCount ? settings_.AnserType
-                                                                         : -1);
-    SetAnserTypeLayout();
-    RefreshDictionaryList();
-    selector_.LoadSelected();
-    ShowMaxBlockNo();
-    if (settings_.IsDictionaryBlock == 1) {
-        SetBlockControlsEnabled(true);
-        ShowStoredBlockNumber(BlockNumberShown(settings_.DictionaryBlockNo));
-    } else {
-        SetBlockControlsEnabled(false);
-    }
-    SetBlockNoEnabled();
-    ShowProblemDisplay();
-    held.Raise();
-}
-
-void TMainForm::ShowStoredBlockNumber(std::int32_t shown) {
-    // A stored number the field cannot show (below 1, beyond the blocks)
-    // may come out as the text the field already holds, which is no change:
-    // take it all the same, or the number would stay outside the blocks.
-    if (Edit_BlockNo->text() == QString::number(shown) && settings_.DictionaryBlockNo != shown - 1)
-        Edit_BlockNoChange();
-    WriteBlockNumber(shown);
+    setup_.FormCreate();
 }
 
 QWidget* TMainForm::ProblemDisplay() const {
@@ -103,18 +76,34 @@ QWidget* TMainForm::ProblemDisplay() const {
                                            : static_cast<QWidget*>(EditBox_Problem);
 }
 
-void TMainForm::ShowProblemDisplay() {
-    Memo_Problem->setVisible(ProblemDisplay() == Memo_Problem);
-    EditBox_Problem->setVisible(ProblemDisplay() == EditBox_Problem);
+void TMainForm::ComboBox_AnserTypeChange() {
+    setup_.ComboBox_AnserTypeChange(ComboBox_AnserType->currentIndex());
 }
 
-void TMainForm::SetAnserTypeLayout() {
+void TMainForm::Toolbar_ComboBox_DictionaryChange() {
+    setup_.Toolbar_ComboBox_DictionaryChange(Toolbar_ComboBox_Dictionary->currentIndex());
+}
+
+void TMainForm::Edit_BlockNoChange() {
+    setup_.Edit_BlockNoChange(FromQt(Edit_BlockNo->text()));
+}
+
+void TMainForm::Menu_File_ReReadDictionaryClick() {
+    setup_.Menu_File_ReReadDictionaryClick();
+}
+
+// --- What StudySetup shows --------------------------------------------------
+
+void TMainForm::ShowMode(std::int32_t mode) {
+    ComboBox_AnserType->setCurrentIndex(mode);
+}
+
+void TMainForm::ShowModeLayout(const std::optional<ModeLayout>& layout) {
     Edit_Anser->setEnabled(false);
     Edit_Anser->hide();
     Panel_English4Taku->setEnabled(false);
     Panel_English4Taku->hide();
     BitBtn_Pronunciation->setEnabled(false);
-    const auto layout = LayoutForMode(ComboBox_AnserType->currentIndex());
     if (!layout)
         return;
     Panel_EnglishInput->setEnabled(layout->englishInputPanel);
@@ -128,90 +117,41 @@ void TMainForm::SetAnserTypeLayout() {
     BitBtn_Start->setText(ToQt(layout->startCaption));
 }
 
-void TMainForm::SetBlockNoEnabled() {
-    if (auto enabled = BlockControlsEnabledForMode(settings_.IsDictionaryBlock,
-                                                   ComboBox_AnserType->currentIndex()))
-        SetBlockControlsEnabled(*enabled);
-}
-
-void TMainForm::ComboBox_AnserTypeChange() {
-    SetAnserTypeLayout();
-    if (ComboBox_AnserType->currentIndex() >= 0)
-        settings_.SaveAnserType(ComboBox_AnserType->currentIndex());
-    SetBlockNoEnabled();
-}
-
-void TMainForm::RefreshDictionaryList() {
-    selector_.RefreshDictionaryList();
-    ShowDictionaryEntries();
-}
-
-void TMainForm::ShowDictionaryEntries() {
+void TMainForm::ShowDictionaryEntries(const std::vector<std::string>& entries, int selected) {
     Toolbar_ComboBox_Dictionary->clear();
-    for (const std::string& entry : selector_.Entries())
+    for (const std::string& entry : entries)
         Toolbar_ComboBox_Dictionary->addItem(ToQt(entry));
-    Toolbar_ComboBox_Dictionary->setCurrentIndex(selector_.Selected());
+    Toolbar_ComboBox_Dictionary->setCurrentIndex(selected);
 }
 
-void TMainForm::Toolbar_ComboBox_DictionaryChange() {
-    HeldSettingsWriteErrors held(settings_);
-    selector_.Select(Toolbar_ComboBox_Dictionary->currentIndex());
-    selector_.LoadSelected();
-    WriteBlockNumber(1);
-    ShowMaxBlockNo();
-    ShowWeakWordCount(); // weak words
-    held.Raise();
+void TMainForm::ShowBlockNumber(const std::string& text) {
+    // Written by the core, which has already taken it: not the learner's change.
+    const QSignalBlocker quiet(Edit_BlockNo);
+    Edit_BlockNo->setText(ToQt(text));
 }
 
-void TMainForm::ShowMaxBlockNo() {
-    Label_MaxBlockNo->setText(ToQt(MaxBlockNoText(selector_, dictionary_, settings_)));
+void TMainForm::ShowBlockPosition(std::int32_t position) {
+    UpDown_BlockNo->SetPosition(position);
 }
 
-std::int32_t TMainForm::GetBlockCount() const {
-    return DictionaryBlockCountOf(dictionary_, settings_);
-}
-
-void TMainForm::WriteBlockNumber(std::int32_t number) {
-    Edit_BlockNo->setText(QString::number(number));
-    // The rule may have held the number within the blocks meanwhile.
-    UpDown_BlockNo->SetPosition(settings_.DictionaryBlockNo + 1);
-}
-
-void TMainForm::SetBlockControlsEnabled(bool enabled) {
+void TMainForm::EnableBlockControls(bool enabled) {
     Edit_BlockNo->setEnabled(enabled);
     UpDown_BlockNo->setEnabled(enabled);
 }
 
-void TMainForm::Edit_BlockNoChange() {
-    const BlockNumberDecision d = DecideBlockNumber(FromQt(Edit_BlockNo->text()), GetBlockCount());
-    if (!d.take)
-        return;
-    if (d.rewrite) {
-        // Runs this rule again, nested, for the number that is held.
-        WriteBlockNumber(d.number);
-        return;
-    }
-    settings_.DictionaryBlockNo = d.number - 1;
-    settings_.SaveDictionaryBlockNo(d.number - 1);
+void TMainForm::ShowMaxBlockNo(const std::string& text) {
+    Label_MaxBlockNo->setText(ToQt(text));
 }
 
-void TMainForm::NextBlock() {
-    run_.NextBlock();
-}
-
-void TMainForm::Menu_File_ReReadDictionaryClick() {
-    HeldSettingsWriteErrors held(settings_);
-    RefreshDictionaryList();
-    const bool read = selector_.LoadSelected();
-    ShowMaxBlockNo();
-    // The block is kept, unless the file has shrunk below it: a block past
-    // the end would study nothing but the last line.
-    if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
-        WriteBlockNumber(*last);
+void TMainForm::DictionaryLoaded() {
     ShowWeakWordCount(); // weak words
-    const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
-    prompt_.Show(report.kind, report.text);
-    held.Raise();
+}
+
+void TMainForm::ShowProblemDisplay(bool memo) {
+    Memo_Problem->setVisible(memo);
+    EditBox_Problem->setVisible(!memo);
+    Memo_Problem->setEnabled(false);
+    EditBox_Problem->setEnabled(false);
 }
 
 void TMainForm::Menu_File_NewDictionaryClick() {

@@ -1,7 +1,9 @@
 // The main window: the tool bar's mode, dictionary and block selectors, the
 // study area for each mode, the search panel, the button column and the menu.
 // It builds and wires its controls; each handler makes one call into a rule
-// of the core.
+// of the core. The tool bar and the creation steps are StudySetup's, a run is
+// StudyRun's: the window shows what they decide through StudySetupView and
+// StudyView.
 #pragma once
 
 #include "dictionary/Dictionary.h"
@@ -9,6 +11,8 @@
 #include "search/DictionarySearch.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
+#include "study/StudySetup.h"
+#include "study/StudySetupView.h"
 #include "study/StudyView.h"
 
 #include <QMainWindow>
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -46,7 +51,7 @@ class TSound;
 class TUpDown;
 class WeakWords;
 
-class TMainForm : public QMainWindow, private StudyView {
+class TMainForm : public QMainWindow, private StudyView, private StudySetupView {
     Q_OBJECT
 
 public:
@@ -54,20 +59,9 @@ public:
               Clock& clock, StudyHistory& history, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The creation steps: mode, layout, dictionary list and its loading,
-    // block controls, problem display. An error ends them where it occurs.
+    // The creation steps (StudySetup::FormCreate). A refused settings save
+    // is raised after the last step.
     void FormCreate();
-
-    // Layout rules of the study modes.
-    void SetAnserTypeLayout();
-    void SetBlockNoEnabled();
-
-    // The dictionary list and the block count.
-    void RefreshDictionaryList();
-    void ShowMaxBlockNo();
-    std::int32_t GetBlockCount() const;
-    // Moves to the next block after a finished run.
-    void NextBlock();
 
     // The dialogs of a run, made hidden after the window.
     void SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong);
@@ -84,6 +78,7 @@ public:
     const Dictionary& DictionaryData() const { return dictionary_; }
     const StudyRun& Run() const { return run_; }
     const DictionarySelector& Selector() const { return selector_; }
+    const StudySetup& Setup() const { return setup_; }
     const DictionarySearch& Search() const { return search_; }
 
 public slots:
@@ -135,16 +130,8 @@ private:
     void Wire();
     void FormClose();
 
-    // Writes the block field and the arrows' position, as the steps that set
-    // the block number do.
-    void WriteBlockNumber(std::int32_t number);
-    // Shows a stored block number (from 1) in the field and takes it.
-    void ShowStoredBlockNumber(std::int32_t shown);
     // The one of EditBox_Problem and Memo_Problem the settings show.
     QWidget* ProblemDisplay() const;
-    void ShowProblemDisplay();
-    void SetBlockControlsEnabled(bool enabled);
-    void ShowDictionaryEntries();
     // Starts the editor with the argument; says which program failed to start.
     void StartEditor(const std::optional<std::string>& argument);
     // A digit key picks choice k (0..3) as a click does.
@@ -156,10 +143,19 @@ private:
     void WireSearch();
     void PlaySearchSelection();
 
-    // The settings dialog's side (MainFormSettings.cpp): its command, and
-    // what the window takes over from confirmed settings.
+    // The settings dialog's side (MainFormSettings.cpp).
     void WireSettings();
-    void ApplySetEnv();
+
+    // What the tool bar and the creation steps show, through StudySetupView.
+    void ShowMode(std::int32_t mode) override;
+    void ShowModeLayout(const std::optional<ModeLayout>& layout) override;
+    void ShowDictionaryEntries(const std::vector<std::string>& entries, int selected) override;
+    void ShowBlockNumber(const std::string& text) override;
+    void ShowBlockPosition(std::int32_t position) override;
+    void EnableBlockControls(bool enabled) override;
+    void ShowMaxBlockNo(const std::string& text) override;
+    void ShowProblemDisplay(bool memo) override;
+    void DictionaryLoaded() override;
 
     // Weak words and the progress chart (MainFormWeak.cpp).
     void WireWeakWords();
@@ -198,6 +194,7 @@ private:
     ProblemList problems_;
     DictionarySelector selector_;
     StudyRun run_;
+    StudySetup setup_;
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;

@@ -9,7 +9,7 @@
 namespace vokabo {
 
 void TMainForm::BitBtn_PronunciationClick() {
-    if (ComboBox_AnserType->currentIndex() == atSearch) {
+    if (setup_.Mode() == atSearch) {
         PlaySearchSelection();
         return;
     }

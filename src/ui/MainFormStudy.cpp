@@ -57,11 +57,11 @@ void TMainForm::WireStudy() {
 
 void TMainForm::BitBtn_StartClick() {
     // The search mode searches the dictionary instead of starting a run.
-    if (ComboBox_AnserType->currentIndex() == atSearch) {
+    if (setup_.Mode() == atSearch) {
         SearchDictionary();
         return;
     }
-    run_.BitBtn_StartClick(ComboBox_AnserType->currentIndex());
+    run_.BitBtn_StartClick(setup_.Mode());
 }
 
 void TMainForm::BitBtn_EnterClick() {
@@ -100,7 +100,7 @@ void TMainForm::ApplyControls(const RunControls& c) {
     BitBtn_Stop->setEnabled(c.stop);
     Toolbar_ComboBox_Dictionary->setEnabled(c.selectors);
     ComboBox_AnserType->setEnabled(c.selectors);
-    SetBlockControlsEnabled(c.blockSelectors);
+    EnableBlockControls(c.blockSelectors);
     for (QAction* item : {Menu_File_NewDictionary, Menu_File_OpenDictionary,
                           Menu_File_ReReadDictionary, Menu_SetEnv, Menu_Study_History})
         item->setEnabled(c.menus);
@@ -239,7 +239,7 @@ void TMainForm::ShowFinish(bool lastBlock) {
 }
 
 void TMainForm::SetBlockNumber(std::int32_t number) {
-    WriteBlockNumber(number);
+    setup_.SetBlockNumber(number);
 }
 
 void TMainForm::HistoryRecordAdded(const HistoryRecord& record) {
