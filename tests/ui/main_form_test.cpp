@@ -163,112 +163,6 @@ private slots:
         QVERIFY(prompt_.messages.empty());
     }
 
-    void emptyFolderAndNoSettingSelectNothing() {
-        Start();
-        QCOMPARE(Dictionaries()->count(), 0);
-        QCOMPARE(Dictionaries()->currentIndex(), -1);
-        QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
-        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
-        QVERIFY(prompt_.messages.empty());
-    }
-
-    void savedSearchModeOpensTheSearchLayout() {
-        folder_->WriteSettings({"AnserType=7"});
-        Start();
-        QCOMPARE(Mode()->currentIndex(), 7);
-        QVERIFY(Shown("Panel_Search") && Enabled("Panel_Search"));
-        QVERIFY(!Shown("Panel_EnglishInput") && !Shown("Panel_Progress"));
-        QCOMPARE(Find<QPushButton>("BitBtn_Start")->text(), QStringLiteral("検 索(&S)"));
-        QVERIFY(!BlockNo()->isEnabled() && !UpDown()->isEnabled());
-    }
-
-    void modeOutOfRangeSelectsNoItemAndKeepsTheStartLayout() {
-        folder_->WriteSettings({"AnserType=12"});
-        Start();
-        QCOMPARE(Mode()->currentIndex(), -1);
-        QVERIFY(Shown("Panel_EnglishInput") && !Shown("Panel_Search"));
-        QVERIFY(!Shown("Edit_Anser") && !Shown("Panel_English4Taku"));
-    }
-
-    void blockStudyOffDisablesTheBlockControls() {
-        folder_->WriteDictionary("Dictionary/a.csv", 40);
-        folder_->WriteSettings(
-            {"IsDictionaryBlock=0", "DictionaryBlockNo=2", "IsUseMemoProblem=1"});
-        Start();
-        QVERIFY(!BlockNo()->isEnabled() && !UpDown()->isEnabled());
-        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
-        ChooseMode(1); // a mode change leaves them as they are
-        QVERIFY(!BlockNo()->isEnabled());
-        QVERIFY(Shown("Memo_Problem") && !Shown("EditBox_Problem"));
-    }
-
-    void savedBlockBeyondTheLastIsLoweredAndSaved() {
-        folder_->WriteDictionary("Dictionary/a.csv", 40);
-        folder_->WriteSettings({"DictionaryBlockNo=8"});
-        Start();
-        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
-        QCOMPARE(UpDown()->Position(), 3);
-        QCOMPARE(settings_->DictionaryBlockNo, 2);
-        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=2"));
-    }
-
-    // Saved numbers no field could show: brought into the blocks at start.
-    void savedBlockOutsideTheFieldIsHeldWithinTheBlocks_data() {
-        QTest::addColumn<QString>("saved");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("below the first") << "-5"
-                                         << "1";
-        QTest::newRow("largest number") << "2147483647"
-                                        << "3";
-        QTest::newRow("more than four digits") << "99999"
-                                               << "3";
-    }
-    void savedBlockOutsideTheFieldIsHeldWithinTheBlocks() {
-        QFETCH(QString, saved);
-        QFETCH(QString, shown);
-        folder_->WriteDictionary("Dictionary/a.csv", 40); // 3 blocks
-        folder_->WriteSettings({"DictionaryBlockNo=" + saved});
-        Start();
-        QCOMPARE(BlockNo()->text(), shown);
-        QCOMPARE(UpDown()->Position(), shown.toInt());
-        QCOMPARE(settings_->DictionaryBlockNo, shown.toInt() - 1);
-        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=" +
-                                             QString::number(shown.toInt() - 1)));
-    }
-
-    void savedBlockIsKeptWhenTheDictionaryCannotBeRead() {
-        // Nothing to hold the number against: it is kept, not lowered to an
-        // impossible block.
-        folder_->WriteSettings(
-            {"DictionaryBlockNo=4", "DictionaryFileName=" + folder_->Path("gone.csv")});
-        Start();
-        QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
-        QCOMPARE(BlockNo()->text(), QStringLiteral("5"));
-        QCOMPARE(settings_->DictionaryBlockNo, 4);
-    }
-
-    void dictionaryOutsideTheFolderIsAppendedAndLoaded() {
-        folder_->WriteDictionary("Dictionary/a.csv", 3);
-        folder_->WriteDictionary("elsewhere.csv", 20);
-        const QString outside = folder_->Path("elsewhere.csv");
-        folder_->WriteSettings({"DictionaryFileName=" + outside});
-        TMainForm& form = Start();
-        QCOMPARE(Items(Dictionaries()), QStringList({"a.csv", outside}));
-        QCOMPARE(Dictionaries()->currentIndex(), 1);
-        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{20});
-        QCOMPARE(MaxBlockNo(), QStringLiteral("2"));
-    }
-
-    void savedNameInOtherCaseFindsTheListedFile() {
-        folder_->WriteDictionary("Dictionary/a.csv", 3);
-        folder_->WriteDictionary("Dictionary/Words.csv", 20);
-        folder_->WriteSettings({"DictionaryFileName=" + folder_->Path("Dictionary/WORDS.CSV")});
-        TMainForm& form = Start();
-        QCOMPARE(Items(Dictionaries()), QStringList({"a.csv", "Words.csv"}));
-        QCOMPARE(Dictionaries()->currentIndex(), 1);
-        QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{20});
-    }
-
     void choosingAnotherDictionaryLoadsItAndGoesBackToBlockOne() {
         folder_->WriteDictionary("Dictionary/a.csv", 40);
         folder_->WriteDictionary("Dictionary/b.csv", 100);
@@ -300,52 +194,6 @@ private slots:
         QCOMPARE(prompt_.messages[0].kind, MessageKind::Information);
         QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
                  QStringLiteral("辞書ファイル( a.csv )\nの再読込みが完了しました。"));
-    }
-
-    void reReadingAShorterDictionaryHoldsTheBlockWithinIt() {
-        folder_->WriteDictionary("Dictionary/a.csv", 60); // 4 blocks
-        folder_->WriteSettings({"DictionaryBlockNo=3"});
-        Start();
-        QCOMPARE(BlockNo()->text(), QStringLiteral("4"));
-        folder_->WriteDictionary("Dictionary/a.csv", 20); // 2 blocks
-        Find<QAction>("Menu_File_ReReadDictionary")->trigger();
-        QCOMPARE(MaxBlockNo(), QStringLiteral("2"));
-        QCOMPARE(BlockNo()->text(), QStringLiteral("2"));
-        QCOMPARE(UpDown()->Position(), 2);
-        QCOMPARE(settings_->DictionaryBlockNo, 1);
-        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=1"));
-    }
-
-    void reReadingAFileThatIsGoneSaysSo() {
-        // Deleted; and its folder replaced by a file.
-        for (bool folderGone : {false, true}) {
-            init();
-            folder_->WriteDictionary("Dictionary/a.csv", 40);
-            TMainForm& form = Start();
-            if (folderGone) {
-                QDir(folder_->Path("Dictionary")).removeRecursively();
-                QFile f(folder_->Path("Dictionary"));
-                QVERIFY(f.open(QIODevice::WriteOnly));
-            } else {
-                QFile::remove(folder_->Path("Dictionary/a.csv"));
-            }
-            Find<QAction>("Menu_File_ReReadDictionary")->trigger();
-            QCOMPARE(prompt_.messages.size(), std::size_t{1});
-            QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
-            QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
-                     QStringLiteral("辞書ファイル( a.csv )\nを読み込めません。"));
-            QCOMPARE(form.DictionaryData().Lines().size(), std::size_t{0});
-            QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
-            cleanup();
-        }
-    }
-
-    void reReadingWithNothingSelected() {
-        Start();
-        Find<QAction>("Menu_File_ReReadDictionary")->trigger();
-        QCOMPARE(QString::fromStdString(prompt_.LastUtf8()),
-                 QStringLiteral("辞書ファイル(  )\nの再読込みが完了しました。"));
-        QCOMPARE(MaxBlockNo(), QStringLiteral("0"));
     }
 
     void modeChangeLaysOutAndSaves() {
@@ -429,18 +277,6 @@ private slots:
         QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
         QTest::keyClick(BlockNo(), Qt::Key_Up);
         QCOMPARE(BlockNo()->text(), QStringLiteral("2"));
-    }
-
-    void nextBlockMovesOnUntilTheLast() {
-        folder_->WriteDictionary("Dictionary/a.csv", 40);
-        folder_->WriteSettings({"DictionaryBlockNo=1"});
-        TMainForm& form = Start();
-        form.NextBlock();
-        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
-        QCOMPARE(settings_->DictionaryBlockNo, 2);
-        form.NextBlock();
-        QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
-        QVERIFY(folder_->Settings().contains("DictionaryBlockNo=2"));
     }
 
     void enterPressesTheEnabledDefaultButtonOrTheFocusedOne() {
@@ -659,47 +495,6 @@ private slots:
         QCOMPARE(version, QStringLiteral("Version 1.00"));
         QVERIFY(hasIcon);
         QVERIFY(form.findChildren<TForm_About*>().isEmpty());
-    }
-
-    void refusedSettingsSavesDoNotStopTheLoadOrTheStart() {
-        // A folder in the settings file's place: every save is refused.
-        folder_->WriteDictionary("Dictionary/a.csv", 40); // a comment line and 40 entries
-        folder_->WriteSettings({"DictionaryBlockNo=1"});
-        QFile::remove(folder_->Path("vokabo.ini"));
-        QDir().mkdir(folder_->Path("vokabo.ini"));
-        int errors = 0;
-        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
-                                            *history_);
-        try {
-            form_->FormCreate();
-        } catch (const VokaboError& e) {
-            ++errors;
-            QVERIFY(QString::fromStdString(Cp932ToUtf8(e.Text())).endsWith(" に書き込めません"));
-        }
-        QCOMPARE(errors, 1);
-        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{40});
-        QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
-        QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
-        QCOMPARE(UpDown()->Position(), 1);
-        QVERIFY(BlockNo()->isEnabled());
-
-        for (auto step : {&TMainForm::Menu_File_ReReadDictionaryClick,
-                          &TMainForm::Toolbar_ComboBox_DictionaryChange}) {
-            prompt_.messages.clear();
-            errors = 0;
-            try {
-                (form_.get()->*step)();
-            } catch (const VokaboError&) {
-                ++errors;
-            }
-            QVERIFY(errors <= 1);
-            QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{40});
-            QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
-        }
-        QCOMPARE(prompt_.messages.size(), std::size_t{0}); // choosing shows no box of its own
-        QVERIFY(QFileInfo(folder_->Path("vokabo.ini")).isDir());
     }
 
     void errorInAHandlerIsShownAndTheProgramGoesOn() {

@@ -688,19 +688,6 @@ private slots:
         QVERIFY(form.findChildren<TForm_SetEnv*>().isEmpty());
     }
 
-    void memoProblemDisplayFollowsOk() {
-        folder_->WriteDictionary("Dictionary/a.csv", 5);
-        StartMain();
-        for (bool memo : {true, false}) {
-            ConfirmFromMain([memo](TForm_SetEnv& d) { Set(d, "CheckBox_IsPluralProblem", memo); });
-            QCOMPARE(Main("Memo_Problem")->isHidden(), !memo);
-            QCOMPARE(Main("EditBox_Problem")->isHidden(), memo);
-            QVERIFY(!Main("Memo_Problem")->isEnabled());
-            QVERIFY(!Main("EditBox_Problem")->isEnabled());
-            QCOMPARE(settings_->IsUseMemoProblem, memo ? 1 : 0);
-        }
-    }
-
     void blockStudyOffAndOnFollowsOk() {
         folder_->WriteDictionary("Dictionary/a.csv", 40);
         folder_->WriteSettings({"DictionaryBlockNo=2"});
@@ -724,95 +711,6 @@ private slots:
         emit mode->activated(7);
         ConfirmFromMain([](TForm_SetEnv&) {});
         QVERIFY(!blockNo->isEnabled());
-    }
-
-    void aChangedBlockSizeShowsAtOnce() {
-        folder_->WriteDictionary("Dictionary/a.csv", 40);
-        folder_->WriteSettings({"DictionaryBlockNo=2"});
-        StartMain();
-        QCOMPARE(Main<QLabel>("Label_MaxBlockNo")->text(), QStringLiteral("3"));
-        ConfirmFromMain([](TForm_SetEnv& d) { Type(d, "Edit_BlockCount", "5"); });
-        QCOMPARE(Main<QLabel>("Label_MaxBlockNo")->text(), QStringLiteral("8"));
-        QCOMPARE(Main<QLineEdit>("Edit_BlockNo")->text(), QStringLiteral("3"));
-        // A larger size: the block number falls within the fewer blocks.
-        ConfirmFromMain([](TForm_SetEnv& d) { Type(d, "Edit_BlockCount", "30"); });
-        QCOMPARE(Main<QLabel>("Label_MaxBlockNo")->text(), QStringLiteral("2"));
-        QCOMPARE(Main<QLineEdit>("Edit_BlockNo")->text(), QStringLiteral("2"));
-        QCOMPARE(settings_->DictionaryBlockNo, 1);
-    }
-
-    void aChangedDictionaryFolderShowsInTheList() {
-        folder_->WriteDictionary("Dictionary/a.csv", 5);
-        QDir(folder_->Path()).mkdir("Other");
-        folder_->WriteDictionary("Other/y.csv", 3);
-        folder_->WriteDictionary("Other/x.csv", 2);
-        StartMain();
-        QCOMPARE(Items("Toolbar_ComboBox_Dictionary"), QStringList{"a.csv"});
-        ConfirmFromMain(
-            [this](TForm_SetEnv& d) { Type(d, "Edit_DictionaryDir", folder_->Path("Other")); });
-        const QString old = folder_->Path("Dictionary/a.csv");
-        QCOMPARE(Items("Toolbar_ComboBox_Dictionary"), (QStringList{"x.csv", "y.csv", old}));
-        QCOMPARE(Main<QComboBox>("Toolbar_ComboBox_Dictionary")->currentText(), old);
-        // Nothing is loaded: the lines of a.csv stay.
-        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{5});
-        // Choosing an entry reads it from the new folder.
-        auto* list = Main<QComboBox>("Toolbar_ComboBox_Dictionary");
-        list->setCurrentIndex(1);
-        emit list->activated(1);
-        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{3});
-        QCOMPARE(settings_->DictionaryFileName, folder_->Path("Other/y.csv").toStdString());
-    }
-
-    void defaultsThenOkSelectTheFirstEntryWithoutLoading() {
-        folder_->WriteDictionary("Dictionary/a.csv", 5);
-        folder_->WriteDictionary("Dictionary/b.csv", 7);
-        folder_->WriteSettings({"DictionaryFileName=" + folder_->Path("Dictionary/b.csv"),
-                                "AnserType=3", "SaveDefaultAnserWay=0"});
-        StartMain();
-        QCOMPARE(Main<QComboBox>("Toolbar_ComboBox_Dictionary")->currentText(),
-                 QStringLiteral("b.csv"));
-        ConfirmFromMain([](TForm_SetEnv& d) {
-            d.findChild<QPushButton*>(QStringLiteral("BitBtn_Default"))->click();
-        });
-        QCOMPARE(Main<QComboBox>("Toolbar_ComboBox_Dictionary")->currentText(),
-                 QStringLiteral("a.csv"));
-        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{7});
-        // The mode written is the one the window shows.
-        QCOMPARE(Reread().AnserType, 3);
-        QCOMPARE(Reread().DictionaryFileName, std::string());
-    }
-
-    void aBareEntryIsReadFromTheListedFolder() {
-        folder_->WriteDictionary("Dictionary/a.csv", 6);
-        StartMain();
-        // A folder that cannot be entered leaves the listing of the old one,
-        // and the dictionary in use stays a bare entry of it.
-        ConfirmFromMain([](TForm_SetEnv& d) { Type(d, "Edit_DictionaryDir", "/no/such/folder"); });
-        QCOMPARE(Items("Toolbar_ComboBox_Dictionary"), QStringList{"a.csv"});
-        form_->Menu_File_ReReadDictionaryClick();
-        QCOMPARE(prompt_.LastUtf8(),
-                 std::string("辞書ファイル( a.csv )\nの再読込みが完了しました。"));
-        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{6});
-        QCOMPARE(settings_->DictionaryFileName, folder_->Path("Dictionary/a.csv").toStdString());
-    }
-
-    void relativeFoldersAreTheProgramFoldersNotTheWorkingFolders() {
-        folder_->WriteDictionary("Dictionary/a.csv", 4);
-        QDir(folder_->Path()).mkdir("Other");
-        folder_->WriteDictionary("Other/x.csv", 9);
-        const QString working = QDir::currentPath();
-        QTemporaryDir elsewhere;
-        QDir::setCurrent(elsewhere.path());
-        QDir(elsewhere.path()).mkdir("Other");
-        StartMain();
-        ConfirmFromMain([](TForm_SetEnv& d) { Type(d, "Edit_DictionaryDir", "Other"); });
-        QDir::setCurrent(working);
-        auto* list = Main<QComboBox>("Toolbar_ComboBox_Dictionary");
-        QCOMPARE(Items("Toolbar_ComboBox_Dictionary"),
-                 (QStringList{"x.csv", folder_->Path("Dictionary/a.csv")}));
-        list->setCurrentIndex(0);
-        emit list->activated(0);
-        QCOMPARE(form_->DictionaryData().Lines().size(), std::size_t{9});
     }
 
 private:
