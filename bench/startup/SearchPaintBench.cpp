@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     int code = 0;
     try {
         app.Prepare(&prompt);
-        Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
+        SystemPorts system;
+        Program program(system.With(prompt), Utf8ToCp932((folder + "/vokabo").toStdString()));
         TMainForm& form = program.mainForm;
         program.Create();
 

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     try {
         app.Prepare(&prompt);
 
-        Program program(prompt, Utf8ToCp932((folder + "/vokabo").toStdString()));
+        SystemPorts system;
+        Program program(system.With(prompt), Utf8ToCp932((folder + "/vokabo").toStdString()));
         TMainForm& mainForm = program.mainForm;
         program.Create();
 

@@ -1,5 +1,6 @@
-// Start-up: makes the program's global objects in their order (settings,
-// sound player, main window with its creation steps, then the dialogs) and
+// Start-up: makes the program's global objects in their order (the message
+// boxes, the sound player, launcher and clock, the settings, the main window
+// with its creation steps, then the dialogs) and
 // runs the event loop until the main window closes. The exit code is 0.
 #include "ui/Application.h"
 #include "ui/MainForm.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
         app.Prepare(&prompt);
 
         // The window goes before the application object does.
-        Program program(prompt);
+        SystemPorts system;
+        Program program(system.With(prompt));
         TMainForm& mainForm = program.mainForm;
         try {
             program.Create();

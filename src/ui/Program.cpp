@@ -7,11 +7,13 @@
 
 namespace vokabo {
 
-Program::Program(MessagePrompt& prompt, const std::string& exePathCp932)
-    : settings(exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)),
-      history(settings, prompt), weakWords(settings, history, prompt),
-      mainForm(settings, sound, prompt, launcher, clock, history) {
-    prompt.SetParent(&mainForm);
+Program::Program(const ProgramPorts& programPorts, const std::string& exePathCp932)
+    : ports(programPorts),
+      settings(exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)),
+      history(settings, ports.prompt), weakWords(settings, history, ports.prompt),
+      mainForm(settings, ports.sound, ports.prompt, ports.launcher, ports.clock, history) {
+    if (auto* boxes = dynamic_cast<MessagePrompt*>(&ports.prompt))
+        boxes->SetParent(&mainForm);
 }
 
 void Program::Create() {
@@ -22,7 +24,7 @@ void Program::Create() {
         error = std::current_exception();
     }
     finishForm = std::make_unique<TForm_Finish>(&mainForm);
-    wrongForm = std::make_unique<TForm_Wrong>(sound, &mainForm);
+    wrongForm = std::make_unique<TForm_Wrong>(ports.sound, &mainForm);
     mainForm.SetDialogs(finishForm.get(), wrongForm.get());
     historyForm = std::make_unique<TForm_StudyHistory>(history, &mainForm);
     mainForm.SetHistoryForm(historyForm.get());

@@ -1,9 +1,13 @@
 // The program's objects, made in the order start-up makes them: the settings
 // object (defaults, paths from the program file, the settings file read once),
-// the sound player, the launcher of other programs, the clock, the history
-// file's store and the main window; after the window's creation steps, the
-// finish and wrong-answer dialogs and the history viewer, hidden. They live
-// until the event loop has ended.
+// the history file's store, the weak words and the main window; after the
+// window's creation steps, the finish and wrong-answer dialogs and the history
+// viewer, hidden. They live until the event loop has ended.
+//
+// What talks to the world outside the program's own files comes in as ports:
+// the message boxes, the launcher of other programs, the clock and the sound
+// player. The program passes the system's (SystemPorts); the window tests
+// pass fakes for the boxes and the launcher, and all run the same start-up.
 #pragma once
 
 #include "history/StudyHistory.h"
@@ -22,26 +26,45 @@
 
 namespace vokabo {
 
-class MessagePrompt;
+class Clock;
+class Launcher;
+class Prompt;
+
+struct ProgramPorts {
+    Prompt& prompt;
+    Launcher& launcher;
+    Clock& clock;
+    TSound& sound;
+};
+
+// The ports of the running program, but for its message boxes, which the
+// caller makes first (the application's error box needs them before anything
+// else exists).
+struct SystemPorts {
+    TSound sound;
+    SystemLauncher launcher;
+    SystemClock clock;
+
+    ProgramPorts With(Prompt& prompt) { return {prompt, launcher, clock, sound}; }
+};
 
 class Program {
 public:
     // exePathCp932: the program file whose folder holds the settings and the
-    // data; the running executable, in the layout it was built for, when empty. The prompt shows its boxes
-    // over the main window.
-    explicit Program(MessagePrompt& prompt, const std::string& exePathCp932 = {});
+    // data; the running executable, in the layout it was built for, when
+    // empty. A prompt that shows message boxes shows them over the main
+    // window.
+    explicit Program(const ProgramPorts& ports, const std::string& exePathCp932 = {});
 
     // The start-up steps after the objects are made: the main window's
     // creation steps, then, hidden, the dialogs of a run and the history
-    // viewer, which reads the history file. An error of the creation steps
-    // is raised once the dialogs are made, so that the window opens with them
-    // whatever happened.
+    // viewer, which reads the history file, and the weak words. An error of
+    // the creation steps is raised once the dialogs are made, so that the
+    // window opens with them whatever happened.
     void Create();
 
+    ProgramPorts ports;
     TIniFileUnit settings;
-    TSound sound;
-    SystemLauncher launcher;
-    SystemClock clock;
     StudyHistory history;
     // Weak words: the marks file beside the history file.
     WeakWords weakWords;

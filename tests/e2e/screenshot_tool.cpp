@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
     MessagePrompt prompt;
     app.Prepare(&prompt);
 
-    Program program(prompt, Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
+    SystemPorts system;
+    Program program(system.With(prompt),
+                    Utf8ToCp932((programDir.path() + "/vokabo").toStdString()));
     TMainForm& mainForm = program.mainForm;
     program.Create();
     mainForm.show();
@@ -275,7 +277,7 @@ int main(int argc, char** argv) {
                                  "setenv-page3-speaking.png", "setenv-page4-display.png",
                                  "setenv-page5-reasking.png", "setenv-page6-dictionary.png",
                                  "setenv-page7-sound.png"};
-    TForm_SetEnv setEnv(program.settings, program.launcher, &mainForm);
+    TForm_SetEnv setEnv(program.settings, program.ports.launcher, &mainForm);
     auto* pageControl = setEnv.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     setEnv.show();
     for (int i = 0; pageControl && i < pageControl->count(); ++i) {
