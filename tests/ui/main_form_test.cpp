@@ -1,13 +1,11 @@
-// The main window against a real program folder in a temporary directory:
-// its creation steps, the dictionary list, the block number, the mode
-// layouts, the default button, closing, the menu commands and the error box.
-#include "Error.h"
+// The main window as start-up makes it, against a real program folder in a
+// temporary directory: the tool bar's controls handing their events to the
+// core (whose rules study_setup_test tests), the mode layouts, the default
+// button, closing, the menu commands and the error box.
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
-#include "history/StudyHistory.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
+#include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
@@ -19,7 +17,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,53 +24,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 using namespace vokabo;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 using vokabo::testing::FakeLauncher;
 using vokabo::testing::FakePrompt;
 
 namespace {
-
-// A program folder: the program file "vokabo", its settings file and its
-// dictionary folder.
-class ProgramFolder {
-public:
-    ProgramFolder() { QDir(dir_.path()).mkdir(QStringLiteral("Dictionary")); }
-    QString Path(const QString& rel = {}) const {
-        return rel.isEmpty() ? dir_.path() : dir_.path() + "/" + rel;
-    }
-    std::string Exe() const { return Path("vokabo").toStdString(); }
-    std::string DictionaryDir() const { return Path("Dictionary").toStdString(); }
-
-    void WriteSettings(const QStringList& lines) const {
-        Write(Path("vokabo.ini"), ("[Vokabo]\r\n" + lines.join("\r\n") + "\r\n").toStdString());
-    }
-    QString Settings() const {
-        QFile f(Path("vokabo.ini"));
-        return f.open(QIODevice::ReadOnly)
-                   ? QString::fromStdString(Cp932ToUtf8(f.readAll().toStdString()))
-                   : QString();
-    }
-    // A dictionary of `entries` entries and a comment line on top.
-    void WriteDictionary(const QString& rel, int entries) const {
-        std::string text = Sjis("# コメント\r\n");
-        for (int i = 0; i < entries; ++i)
-            text += "word" + std::to_string(i) + "," + Sjis("意味") + std::to_string(i) + "\r\n";
-        Write(Path(rel), text);
-    }
-
-private:
-    static void Write(const QString& path, const std::string& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    QTemporaryDir dir_;
-};
 
 QStringList Items(const QComboBox* box) {
     QStringList items;
@@ -88,20 +49,13 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ProgramFolder> folder_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    TSound sound_;
-    FakePrompt prompt_;
-    FakeLauncher launcher_;
-    SystemClock clock_;
-    std::unique_ptr<StudyHistory> history_;
-    std::unique_ptr<TMainForm> form_;
+    ProgramHarness harness_;
+    FakePrompt& prompt_ = harness_.prompt;
+    FakeLauncher& launcher_ = harness_.launcher;
+    TMainForm* form_ = nullptr;
 
     TMainForm& Start() {
-        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ = std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_,
-                                            *history_);
-        form_->FormCreate();
+        form_ = &harness_.Start(*folder_);
         return *form_;
     }
     template <typename T> T* Find(const char* name) {
@@ -133,8 +87,8 @@ private slots:
         launcher_ = FakeLauncher();
     }
     void cleanup() {
-        form_.reset();
-        settings_.reset();
+        harness_.Stop();
+        form_ = nullptr;
         folder_.reset();
     }
 
@@ -159,7 +113,7 @@ private slots:
         QCOMPARE(MaxBlockNo(), QStringLiteral("3"));
         QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
         QVERIFY(BlockNo()->isEnabled() && UpDown()->isEnabled());
-        QCOMPARE(settings_->DictionaryFileName, folder_->DictionaryDir() + "/A.CSV");
+        QCOMPARE(harness_.Settings().DictionaryFileName, folder_->DictionaryDir() + "/A.CSV");
         QVERIFY(prompt_.messages.empty());
     }
 
@@ -174,7 +128,7 @@ private slots:
         QCOMPARE(MaxBlockNo(), QStringLiteral("7"));
         QCOMPARE(BlockNo()->text(), QStringLiteral("1"));
         QCOMPARE(UpDown()->Position(), 1);
-        QCOMPARE(settings_->DictionaryBlockNo, 0);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 0);
         QVERIFY(folder_->Settings().contains("b.csv"));
     }
 
@@ -210,7 +164,7 @@ private slots:
         QCOMPARE(Find<QPushButton>("BitBtn_Start")->text(), QStringLiteral("スタート(&S)"));
         QVERIFY(BlockNo()->isEnabled());
         QVERIFY(folder_->Settings().contains("AnserType=1"));
-        QCOMPARE(settings_->AnserType, 1);
+        QCOMPARE(harness_.Settings().AnserType, 1);
     }
 
     void blockFieldTakesDigitsAndHoldsTheNumberInRange() {
@@ -221,20 +175,20 @@ private slots:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), QString());
-        QCOMPARE(settings_->DictionaryBlockNo, 0); // an empty field waits
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 0); // an empty field waits
         QTest::keyClicks(edit, "x-");
         QCOMPARE(edit->text(), QString()); // not digits: not taken in
         QTest::keyClick(edit, Qt::Key_2);
-        QCOMPARE(settings_->DictionaryBlockNo, 1);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 1);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClick(edit, Qt::Key_9);
         QCOMPARE(edit->text(), QStringLiteral("3"));
         QCOMPARE(UpDown()->Position(), 3);
-        QCOMPARE(settings_->DictionaryBlockNo, 2);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 2);
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClick(edit, Qt::Key_0);
         QCOMPARE(edit->text(), QStringLiteral("1"));
-        QCOMPARE(settings_->DictionaryBlockNo, 0);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 0);
         QVERIFY(prompt_.messages.empty());
         QVERIFY(folder_->Settings().contains("DictionaryBlockNo=0"));
     }
@@ -247,12 +201,12 @@ private slots:
         BlockNo()->setText(QString());
         QTest::keyClicks(BlockNo(), QStringLiteral("10000"));
         QCOMPARE(BlockNo()->text(), QStringLiteral("10000"));
-        QCOMPARE(settings_->DictionaryBlockNo, 9999);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 9999);
         BlockNo()->setFocus();
         QTest::keyClick(BlockNo(), Qt::Key_Up);
         QTest::keyClick(BlockNo(), Qt::Key_Up);
         QCOMPARE(BlockNo()->text(), QStringLiteral("10001"));
-        QCOMPARE(settings_->DictionaryBlockNo, 10000);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 10000);
         // The count is read whole, inside the tool bar, even at six digits.
         auto* label = Find<QLabel>("Label_MaxBlockNo");
         label->setText(QStringLiteral("300000"));
@@ -267,7 +221,7 @@ private slots:
         Start();
         UpDown()->StepUp();
         QCOMPARE(BlockNo()->text(), QStringLiteral("2"));
-        QCOMPARE(settings_->DictionaryBlockNo, 1);
+        QCOMPARE(harness_.Settings().DictionaryBlockNo, 1);
         UpDown()->StepUp();
         UpDown()->StepUp();
         QCOMPARE(BlockNo()->text(), QStringLiteral("3"));
@@ -512,7 +466,8 @@ private slots:
         QCOMPARE(prompt_.messages.size(), std::size_t{1});
         QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
         QVERIFY(QString::fromStdString(prompt_.LastUtf8()).endsWith(" に書き込めません"));
-        QCOMPARE(settings_->AnserType, 1); // the field changed; the handler stopped at the save
+        QCOMPARE(harness_.Settings().AnserType,
+                 1); // the field changed; the handler stopped at the save
         QVERIFY(form.isVisible());
         QVERIFY(!Enabled("Panel_English4Taku") && Shown("Panel_English4Taku"));
     }

@@ -4,11 +4,9 @@
 // choosers and help; and the main window after the dialog was confirmed.
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
-#include "history/StudyHistory.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
 #include "settings/SetEnvRules.h"
+#include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
@@ -28,52 +26,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 using namespace vokabo;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 using vokabo::testing::FakeLauncher;
 using vokabo::testing::FakePrompt;
 
 namespace {
-
-class ProgramFolder {
-public:
-    ProgramFolder() { QDir(dir_.path()).mkdir(QStringLiteral("Dictionary")); }
-    QString Path(const QString& rel = {}) const {
-        return rel.isEmpty() ? dir_.path() : dir_.path() + "/" + rel;
-    }
-    std::string Exe() const { return Path("vokabo").toStdString(); }
-
-    void WriteSettings(const QStringList& lines) const {
-        Write(Path("vokabo.ini"),
-              Utf8ToCp932(("[Vokabo]\r\n" + lines.join("\r\n") + "\r\n").toStdString()));
-    }
-    QString Settings() const {
-        QFile f(Path("vokabo.ini"));
-        return f.open(QIODevice::ReadOnly)
-                   ? QString::fromStdString(Cp932ToUtf8(f.readAll().toStdString()))
-                   : QString();
-    }
-    bool HasSettings() const { return QFile::exists(Path("vokabo.ini")); }
-    void WriteDictionary(const QString& rel, int entries) const {
-        std::string text;
-        for (int i = 0; i < entries; ++i)
-            text += "word" + std::to_string(i) + "," + Sjis("意味") + std::to_string(i) + "\r\n";
-        Write(Path(rel), text);
-    }
-
-private:
-    static void Write(const QString& path, const std::string& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    QTemporaryDir dir_;
-};
 
 // Answers the choosers as the test says, and records what they were asked.
 class FakeChoosers : public SetEnvChoosers {
@@ -214,18 +178,19 @@ class SetEnvTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ProgramFolder> folder_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    FakeLauncher launcher_;
+    ProgramHarness harness_;
+    FakeLauncher& launcher_ = harness_.launcher;
+    FakePrompt& prompt_ = harness_.prompt;
     FakeChoosers choosers_;
-    FakePrompt prompt_;
-    TSound sound_;
-    SystemClock clock_;
-    std::unique_ptr<StudyHistory> history_;
-    std::unique_ptr<TMainForm> form_;
+    // The dialog's own settings object, or the program's.
+    std::unique_ptr<TIniFileUnit> ownSettings_;
+    TIniFileUnit* settings_ = nullptr;
+    TMainForm* form_ = nullptr;
     std::unique_ptr<TForm_SetEnv> dialog_;
 
     TForm_SetEnv& Open() {
-        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
+        ownSettings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
+        settings_ = ownSettings_.get();
         dialog_ = std::make_unique<TForm_SetEnv>(*settings_, launcher_, nullptr, &choosers_);
         return *dialog_;
     }
@@ -283,11 +248,8 @@ class SetEnvTest : public QObject {
         });
     }
     TMainForm& StartMain() {
-        settings_ = std::make_unique<TIniFileUnit>(folder_->Exe());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ =
-            std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_, *history_);
-        form_->FormCreate();
+        form_ = &harness_.Start(*folder_);
+        settings_ = &harness_.Settings();
         return *form_;
     }
     template <typename T = QWidget> T* Main(const char* name) {
@@ -328,9 +290,10 @@ private slots:
     }
     void cleanup() {
         dialog_.reset();
-        form_.reset();
-        history_.reset();
-        settings_.reset();
+        harness_.Stop();
+        form_ = nullptr;
+        ownSettings_.reset();
+        settings_ = nullptr;
         folder_.reset();
     }
 
