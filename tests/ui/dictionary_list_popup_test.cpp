@@ -2,26 +2,18 @@
 // many dictionaries the folder holds: Qt's Fusion style shows a non-editable
 // combo box's items as a menu as tall as the screen unless its popup is the
 // list kind.
-#include "fakes/FakeLauncher.h"
-#include "fakes/FakePrompt.h"
-#include "history/StudyHistory.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
-#include "settings/IniFileUnit.h"
+#include "support/ProgramHarness.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QStyleOptionComboBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vokabo;
-using vokabo::testing::FakeLauncher;
-using vokabo::testing::FakePrompt;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 
 namespace {
 
@@ -39,21 +31,12 @@ private slots:
     void opensAtMostThirtyRowsTall() {
         QFETCH(int, files);
         QFETCH(int, rows);
-        QTemporaryDir dir;
-        QDir(dir.path()).mkdir(QStringLiteral("Dictionary"));
-        for (int i = 0; i < files; ++i) {
-            QFile f(dir.path() + QStringLiteral("/Dictionary/d%1.csv").arg(i, 2, 10, QChar('0')));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("word,meaning\r\n");
-        }
-        TIniFileUnit settings((dir.path() + "/vokabo").toStdString());
-        TSound sound;
-        FakePrompt prompt;
-        FakeLauncher launcher;
-        SystemClock clock;
-        StudyHistory history(settings, prompt);
-        TMainForm form(settings, sound, prompt, launcher, clock, history);
-        form.FormCreate();
+        ProgramFolder folder;
+        for (int i = 0; i < files; ++i)
+            folder.Write(QStringLiteral("Dictionary/d%1.csv").arg(i, 2, 10, QChar('0')),
+                         "word,meaning\r\n");
+        ProgramHarness harness;
+        TMainForm& form = harness.Start(folder);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

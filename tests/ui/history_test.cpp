@@ -2,19 +2,15 @@
 // folder: its controls, the rows it reads, sorting by a click on a column
 // heading, OK and Esc, and, in the real main window, Ctrl+G, the menu item
 // locked during a run, and a new record at the top of a sorted list.
-#include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "history/HistoryTable.h"
 #include "history/StudyHistory.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
+#include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
-#include "ui/FinishForm.h"
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
-#include "ui/WrongForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +27,8 @@
 #include <memory>
 
 using namespace vokabo;
-using vokabo::testing::FakeLauncher;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 using vokabo::testing::FakePrompt;
 
 namespace {
@@ -250,38 +247,28 @@ private slots:
 class HistoryInMainWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    TSound sound_;
-    FakePrompt prompt_;
-    FakeLauncher launcher_;
-    SystemClock clock_;
-    std::unique_ptr<StudyHistory> history_;
-    std::unique_ptr<TMainForm> form_;
-    std::unique_ptr<TForm_Finish> finish_;
-    std::unique_ptr<TForm_Wrong> wrong_;
-    std::unique_ptr<TForm_StudyHistory> viewer_;
+    ProgramFolder folder_;
+    ProgramHarness harness_;
+    FakePrompt& prompt_ = harness_.prompt;
+    TMainForm* form_ = nullptr;
+    TForm_StudyHistory* viewer_ = nullptr;
 
-    void Write(const QString& rel, const std::string& bytes) const {
-        QFile f(dir_.path() + "/" + rel);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
+    void Write(const QString& rel, const std::string& bytes) const { folder_.Write(rel, bytes); }
     // Offscreen, no window manager gives the activation back when a dialog
     // closes; the closed dialog, a child of the window, stays the active
     // window (and isActiveWindow() of the main window says true meanwhile).
     void Activate() {
-        if (QApplication::activeWindow() != form_.get()) {
+        if (QApplication::activeWindow() != form_) {
             form_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+            QVERIFY(QTest::qWaitForWindowActive(form_));
             // The window system already counts the window active, so Qt
             // does not hear of it again: say it as a window manager would.
-            QApplication::setActiveWindow(form_.get());
+            QApplication::setActiveWindow(form_);
         }
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         Activate();
-        QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_.get();
+        QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_;
         QTest::keyClick(target, key, modifiers);
     }
     // Ctrl+G; returns the status column as the opened viewer shows it, or
@@ -292,13 +279,12 @@ class HistoryInMainWindowTest : public QObject {
         // Before the timer: waiting for the activation runs the event loop.
         Activate();
         QTimer::singleShot(0, this, [&] {
-            if (QApplication::activeModalWidget() != viewer_.get())
+            if (QApplication::activeModalWidget() != viewer_)
                 return;
             if (whileOpen)
                 whileOpen();
             QStringList statuses;
-            QAbstractItemModel* model =
-                Find<QTreeView>(viewer_.get(), "ListView_StudyHistory")->model();
+            QAbstractItemModel* model = Find<QTreeView>(viewer_, "ListView_StudyHistory")->model();
             for (int r = 0; r < model->rowCount(); ++r)
                 statuses << model->index(r, kStatus).data().toString();
             shown = statuses;
@@ -312,30 +298,18 @@ class HistoryInMainWindowTest : public QObject {
 
 private slots:
     void init() {
-        QDir(dir_.path()).mkdir(QStringLiteral("Dictionary"));
         Write("Dictionary/d.csv", "word0," + Sjis("意味0") + "\r\nword1," + Sjis("意味1") + "\r\n");
         Write("vokabo.ini", "[Vokabo]\r\nDictionaryFileName=d.csv\r\nIsAnserTime=0\r\n"
                             "IsDictionaryBlock=0\r\nIsRandomProblem=0\r\n");
         Write("vokabo.his", Line("03/12/14 08:56", "完了", "9") +
                                 Line("03/12/13 08:56", "中止", "8") +
                                 Line("03/12/12 08:56", "完了", "7"));
-        settings_ = std::make_unique<TIniFileUnit>((dir_.path() + "/vokabo").toStdString());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ =
-            std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_, *history_);
-        form_->FormCreate();
-        finish_ = std::make_unique<TForm_Finish>(form_.get());
-        wrong_ = std::make_unique<TForm_Wrong>(sound_, form_.get());
-        form_->SetDialogs(finish_.get(), wrong_.get());
-        viewer_ = std::make_unique<TForm_StudyHistory>(*history_, form_.get());
-        form_->SetHistoryForm(viewer_.get());
-        form_->show();
-        form_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        form_ = &harness_.StartShown(folder_);
+        viewer_ = harness_.program->historyForm.get();
     }
 
     void sortKeptAndANewRecordAtTheTop() {
-        QDialog* viewer = viewer_.get();
+        QDialog* viewer = viewer_;
         const QString stop = QStringLiteral("中止");
         const QString done = QStringLiteral("完了");
         const bool stopFirst = CompareLocaleIgnoreCase(Sjis("中止"), Sjis("完了")) < 0;
@@ -376,10 +350,9 @@ private slots:
     }
 
     void cleanupTestCase() {
-        viewer_.reset();
-        wrong_.reset();
-        finish_.reset();
-        form_.reset();
+        harness_.Stop();
+        form_ = nullptr;
+        viewer_ = nullptr;
     }
 };
 

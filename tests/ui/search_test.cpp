@@ -1,12 +1,9 @@
 // The search mode of the main window, driven from the keyboard and the
 // mouse as a learner does: typing the text, Enter or Alt+S, the options'
 // letters, header clicks, moving through the rows.
-#include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
-#include "history/StudyHistory.h"
 #include "platform/Sound.h"
-#include "platform/SystemClock.h"
-#include "settings/IniFileUnit.h"
+#include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
@@ -20,13 +17,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTableView>
+#include <QTest>
 #include <memory>
 
 using namespace vokabo;
-using vokabo::testing::FakeLauncher;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 using vokabo::testing::FakePrompt;
 
 namespace {
@@ -44,41 +41,21 @@ const char* const Fruits[] = {
 class SearchTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    TSound sound_;
-    FakePrompt prompt_;
-    FakeLauncher launcher_;
-    SystemClock clock_;
-    std::unique_ptr<StudyHistory> history_;
-    std::unique_ptr<TMainForm> form_;
-
-    void WriteFile(const QString& rel, const std::string& bytes) {
-        QFile f(dir_.path() + "/" + rel);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
+    ProgramFolder folder_;
+    ProgramHarness harness_;
+    FakePrompt& prompt_ = harness_.prompt;
+    TMainForm* form_ = nullptr;
 
     // The window in the search mode with the fruit dictionary, shown and
     // active, as a learner finds it.
     TMainForm& Start() {
-        QDir(dir_.path()).mkpath(QStringLiteral("Dictionary"));
         std::string text;
         for (const char* line : Fruits)
             text += Sjis(line) + "\r\n";
-        WriteFile(QStringLiteral("Dictionary/Fruits.csv"), text);
-        WriteFile(QStringLiteral("Dictionary/Other.csv"), Sjis("other,ほか\r\n"));
-        WriteFile(QStringLiteral("vokabo.ini"),
-                  "[Vokabo]\r\nAnserType=7\r\nDictionaryFileName=Fruits.csv\r\n");
-        settings_ = std::make_unique<TIniFileUnit>((dir_.path() + "/vokabo").toStdString());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ =
-            std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_, *history_);
-        form_->FormCreate();
-        form_->show();
-        form_->activateWindow();
-        if (!QTest::qWaitForWindowActive(form_.get()))
-            qFatal("the window never became active");
+        folder_.Write(QStringLiteral("Dictionary/Fruits.csv"), text);
+        folder_.Write(QStringLiteral("Dictionary/Other.csv"), Sjis("other,ほか\r\n"));
+        folder_.WriteSettings({"AnserType=7", "DictionaryFileName=Fruits.csv"});
+        form_ = &harness_.StartShown(folder_);
         return *form_;
     }
 
@@ -122,9 +99,8 @@ class SearchTest : public QObject {
 
 private slots:
     void cleanup() {
-        form_.reset();
-        history_.reset();
-        settings_.reset();
+        harness_.Stop();
+        form_ = nullptr;
         prompt_.messages.clear();
     }
 

@@ -3,13 +3,10 @@
 // answer, four choices by digits, spellings, the hearing mode's pause,
 // Japanese from an input method, and closing the window during a run. The
 // history file is read back from the temporary program folder.
-#include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
-#include "history/StudyHistory.h"
 #include "platform/Sound.h"
-#include "platform/SystemClock.h"
-#include "settings/IniFileUnit.h"
 #include "study/ModeLayout.h"
+#include "support/ProgramHarness.h"
 #include "support/PulseDaemon.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
@@ -29,13 +26,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 using namespace vokabo;
-using vokabo::testing::FakeLauncher;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 using vokabo::testing::FakePrompt;
 
 namespace {
@@ -95,53 +92,28 @@ private:
 class StudyRunUiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    TSound sound_;
-    FakePrompt prompt_;
-    FakeLauncher launcher_;
-    SystemClock clock_;
-    std::unique_ptr<StudyHistory> history_;
-    std::unique_ptr<TMainForm> form_;
-    std::unique_ptr<TForm_Finish> finish_;
-    std::unique_ptr<TForm_Wrong> wrong_;
+    std::unique_ptr<ProgramFolder> folder_;
+    ProgramHarness harness_;
+    FakePrompt& prompt_ = harness_.prompt;
+    TMainForm* form_ = nullptr;
     std::unique_ptr<DialogCloser> closer_;
 
-    QString Path(const QString& rel) const { return dir_->path() + "/" + rel; }
-    void Write(const QString& rel, const std::string& bytes) const {
-        QFile f(Path(rel));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    QString HistoryUtf8() const {
-        QFile f(Path("vokabo.his"));
-        return f.open(QIODevice::ReadOnly)
-                   ? QString::fromStdString(Cp932ToUtf8(f.readAll().toStdString()))
-                   : QString();
-    }
+    QString Path(const QString& rel) const { return folder_->Path(rel); }
+    void Write(const QString& rel, const std::string& bytes) const { folder_->Write(rel, bytes); }
+    QString HistoryUtf8() const { return folder_->ReadUtf8("vokabo.his"); }
 
     // A program folder with the dictionary d.csv, settings lines, and the
-    // window made as start-up makes it.
+    // program made as start-up makes it, its window shown and active.
     TMainForm& Start(const std::string& dictionary, const QStringList& settings) {
         Write("Dictionary/d.csv", dictionary);
         // File order, no countdown, no blocks, unless the test says otherwise.
-        QStringList lines{"[Vokabo]", "DictionaryFileName=d.csv"};
+        QStringList lines{"DictionaryFileName=d.csv"};
         for (const char* key : {"IsRandomProblem", "IsAnserTime", "IsDictionaryBlock"})
             if (settings.filter(QRegularExpression(QStringLiteral("^%1=").arg(key))).isEmpty())
                 lines << QStringLiteral("%1=0").arg(key);
         lines << settings;
-        Write("vokabo.ini", (lines.join("\r\n") + "\r\n").toStdString());
-        settings_ = std::make_unique<TIniFileUnit>(Path("vokabo").toStdString());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        form_ =
-            std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_, *history_);
-        form_->FormCreate();
-        finish_ = std::make_unique<TForm_Finish>(form_.get());
-        wrong_ = std::make_unique<TForm_Wrong>(sound_, form_.get());
-        form_->SetDialogs(finish_.get(), wrong_.get());
-        form_->show();
-        form_->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(form_.get())); }();
+        folder_->WriteSettings(lines);
+        form_ = &harness_.StartShown(*folder_);
         closer_ = std::make_unique<DialogCloser>();
         return *form_;
     }
@@ -158,11 +130,11 @@ class StudyRunUiTest : public QObject {
         // Offscreen, the closed dialog may stay the application's active
         // window (and the window may still call itself active): shortcuts
         // and mnemonics need the main window to be the active one.
-        if (QApplication::activeWindow() != form_.get()) {
-            QApplication::setActiveWindow(form_.get());
-            QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+        if (QApplication::activeWindow() != form_) {
+            QApplication::setActiveWindow(form_);
+            QTRY_COMPARE(QApplication::activeWindow(), form_);
         }
-        QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_.get();
+        QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_;
         QTest::keyClick(target, key, modifiers);
     }
     // Latin text as key presses; Japanese as an input method commits it
@@ -184,18 +156,14 @@ class StudyRunUiTest : public QObject {
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QDir(dir_->path()).mkdir("Dictionary");
+        folder_ = std::make_unique<ProgramFolder>();
         prompt_.messages.clear();
     }
     void cleanup() {
         closer_.reset();
-        wrong_.reset();
-        finish_.reset();
-        form_.reset();
-        history_.reset();
-        settings_.reset();
-        dir_.reset();
+        harness_.Stop();
+        form_ = nullptr;
+        folder_.reset();
     }
 
     void aTypedRunWithOneWrongAnswerFromTheKeyboard() {
@@ -306,7 +274,7 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QByteArray server = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", daemon.Server().toUtf8());
-        QVERIFY(QDir(dir_->path()).mkpath("Wave"));
+        QVERIFY(QDir(folder_->Path()).mkpath("Wave"));
         QVERIFY(QFile::copy(VOKABO_DATA_DIR "/Wave/apple.wav", Path("Wave/apple.wav")));
         Start("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") + "\r\n",
               {"AnserType=0", "IsWavPlayTangoRight=0", "IsSoundRight=0"});
@@ -315,8 +283,8 @@ private slots:
         auto* button = Find<QPushButton>("BitBtn_Pronunciation");
         QVERIFY(button->isEnabled());
         button->click();
-        QVERIFY(sound_.IsPlaying());
-        QTRY_VERIFY(!sound_.IsPlaying());
+        QVERIFY(harness_.sound.IsPlaying());
+        QTRY_VERIFY(!harness_.sound.IsPlaying());
 
         // The next problem names no wave file: the button plays nothing.
         Type("apple");
@@ -324,7 +292,7 @@ private slots:
         QCOMPARE(form_->Run().ProblemNo, 1);
         QVERIFY(!button->isEnabled());
         form_->BitBtn_PronunciationClick();
-        QVERIFY(!sound_.IsPlaying());
+        QVERIFY(!harness_.sound.IsPlaying());
         qputenv("PULSE_SERVER", server);
     }
 
