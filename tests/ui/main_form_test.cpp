@@ -58,12 +58,7 @@ class MainFormTest : public QObject {
         form_ = &harness_.Start(*folder_);
         return *form_;
     }
-    template <typename T> T* Find(const char* name) {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T> T* Find(const char* name) { return harness_.Find<T>(name); }
     QComboBox* Mode() { return Find<QComboBox>("ComboBox_AnserType"); }
     QComboBox* Dictionaries() { return Find<QComboBox>("Toolbar_ComboBox_Dictionary"); }
     QLineEdit* BlockNo() { return Find<QLineEdit>("Edit_BlockNo"); }

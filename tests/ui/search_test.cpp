@@ -59,12 +59,7 @@ class SearchTest : public QObject {
         return *form_;
     }
 
-    template <typename T> T* Find(const char* name) {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T> T* Find(const char* name) { return harness_.Find<T>(name); }
     QLineEdit* Text() { return Find<QLineEdit>("Edit_Search"); }
     QTableView* List() { return Find<QTableView>("ListView_Search"); }
     QPushButton* Pronunciation() { return Find<QPushButton>("BitBtn_Pronunciation"); }

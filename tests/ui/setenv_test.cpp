@@ -252,12 +252,7 @@ class SetEnvTest : public QObject {
         settings_ = &harness_.Settings();
         return *form_;
     }
-    template <typename T = QWidget> T* Main(const char* name) {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T = QWidget> T* Main(const char* name) { return harness_.Find<T>(name); }
     // Opens the dialog from the main window, lets edit change it and presses
     // OK.
     void ConfirmFromMain(std::function<void(TForm_SetEnv&)> edit) {

@@ -117,12 +117,7 @@ class StudyRunUiTest : public QObject {
         closer_ = std::make_unique<DialogCloser>();
         return *form_;
     }
-    template <typename T> T* Find(const char* name) {
-        T* w = form_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T> T* Find(const char* name) { return harness_.Find<T>(name); }
     QString Question() { return Find<QLineEdit>("EditBox_Problem")->text(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // The window's own focus: offscreen, no window manager gives the
