@@ -1,24 +1,13 @@
 // What the main window shows in each of the eight study modes.
 #pragma once
 
+#include "study/StudyMode.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace vokabo {
-
-enum AnserTypeKind : std::int32_t {
-    atTangoInput = 0,
-    atTango4Taku = 1,
-    atSpell4Taku = 2,
-    atMeanInput = 3,
-    atMean4Taku = 4,
-    atMeanFreeInput = 5,
-    atWave = 6,
-    atSearch = 7,
-};
-
-inline constexpr std::int32_t AnserTypeCount = 8;
 
 // The items of ComboBox_AnserType, CP932, in mode order.
 std::string AnserTypeName(std::int32_t mode);

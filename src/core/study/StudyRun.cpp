@@ -11,6 +11,7 @@
 #include "study/Judge.h"
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
+#include "study/StudyMode.h"
 #include "study/StudyView.h"
 #include "study/WeakWords.h"
 #include "text/Cp932.h"
@@ -22,22 +23,6 @@
 
 namespace vokabo {
 namespace {
-
-bool IsChoiceMode(std::int32_t mode) {
-    return mode == atTango4Taku || mode == atSpell4Taku || mode == atMean4Taku;
-}
-
-bool IsTypedMode(std::int32_t mode) {
-    return mode == atTangoInput || mode == atMeanInput || mode == atMeanFreeInput || mode == atWave;
-}
-
-bool AsksWord(std::int32_t mode) {
-    return mode == atTangoInput || mode == atTango4Taku || mode == atSpell4Taku;
-}
-
-bool AsksMeaning(std::int32_t mode) {
-    return mode == atMeanInput || mode == atMean4Taku || mode == atMeanFreeInput;
-}
 
 std::string NoProblemMessage(int no) {
     return Sjis("辞書データに異常がある為、問題を作成できませんでした。\n"

@@ -6,6 +6,7 @@
 #include "settings/IniFileUnit.h"
 #include "study/Blocks.h"
 #include "study/ModeLayout.h"
+#include "study/StudyMode.h"
 #include "study/StudySetupView.h"
 
 #include <ctime>
@@ -20,8 +21,7 @@ StudySetup::StudySetup(TIniFileUnit& settings, Dictionary& dictionary, Dictionar
 void StudySetup::FormCreate() {
     HeldSettingsWriteErrors held(settings_);
     random_.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
-    mode_ =
-        settings_.AnserType >= 0 && settings_.AnserType < AnserTypeCount ? settings_.AnserType : -1;
+    mode_ = ModeOrNone(settings_.AnserType);
     view_.ShowMode(mode_);
     SetAnserTypeLayout();
     RefreshDictionaryList();
@@ -48,7 +48,7 @@ void StudySetup::SetBlockNoEnabled() {
 }
 
 void StudySetup::ComboBox_AnserTypeChange(std::int32_t mode) {
-    mode_ = mode >= 0 && mode < AnserTypeCount ? mode : -1;
+    mode_ = ModeOrNone(mode);
     SetAnserTypeLayout();
     if (mode_ >= 0)
         settings_.SaveAnserType(mode_);
