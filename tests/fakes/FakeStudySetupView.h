@@ -34,6 +34,7 @@ public:
     void EnableBlockControls(bool enabled) override { blockEnabled = enabled; }
     void ShowMaxBlockNo(const std::string& text) override { maxBlockNo = text; }
     void ShowProblemDisplay(bool m) override { memo = m; }
+    void DictionaryLoaded() override { ++loads; }
 
     // The start caption of the layout shown, UTF-8 ("" without a layout).
     std::string StartCaption() const {
@@ -52,6 +53,7 @@ public:
     bool blockEnabled = true;
     std::string maxBlockNo = "1";
     std::optional<bool> memo;
+    int loads = 0; // dictionaries chosen or re-read
 };
 
 } // namespace vokabo::testing

@@ -2,20 +2,17 @@
 // real files in a temporary program folder: the count beside the buttons and
 // when it changes, Ctrl+W and Ctrl+P locked during a run, the message when
 // there is no weak word; and the chart dialog's choices and totals.
-#include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
 #include "settings/IniFileUnit.h"
 #include "study/WeakWords.h"
+#include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/FinishForm.h"
 #include "ui/MainForm.h"
 #include "ui/ProgressChartForm.h"
-#include "ui/WrongForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,13 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 using namespace vokabo;
-using vokabo::testing::FakeLauncher;
+using vokabo::test::ProgramFolder;
+using vokabo::test::ProgramHarness;
 using vokabo::testing::FakePrompt;
 
 namespace {
@@ -46,65 +43,45 @@ template <typename T> T* Find(QObject* parent, const char* name) {
 class WeakWordsUiTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    TSound sound_;
-    FakePrompt prompt_;
-    FakeLauncher launcher_;
-    SystemClock clock_;
-    std::unique_ptr<StudyHistory> history_;
-    std::unique_ptr<WeakWords> weak_;
-    std::unique_ptr<TMainForm> form_;
-    std::unique_ptr<TForm_Finish> finish_;
-    std::unique_ptr<TForm_Wrong> wrong_;
+    ProgramFolder folder_;
+    ProgramHarness harness_;
+    FakePrompt& prompt_ = harness_.prompt;
+    TMainForm* form_ = nullptr;
+    TForm_Finish* finish_ = nullptr;
+    StudyHistory* history_ = nullptr;
 
-    void Write(const QString& rel, const std::string& bytes) const {
-        QFile f(dir_.path() + "/" + rel);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    QString Count() const { return Find<QLabel>(form_.get(), "Label_WeakWordCount")->text(); }
+    void Write(const QString& rel, const std::string& bytes) const { folder_.Write(rel, bytes); }
+    QString Count() const { return Find<QLabel>(form_, "Label_WeakWordCount")->text(); }
     // Chooses dictionary entry i as the learner does.
     void ChooseDictionary(int i) {
-        auto* combo = Find<QComboBox>(form_.get(), "Toolbar_ComboBox_Dictionary");
+        auto* combo = Find<QComboBox>(form_, "Toolbar_ComboBox_Dictionary");
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     }
 
 private slots:
     void init() {
-        QDir(dir_.path()).mkdir(QStringLiteral("Dictionary"));
         Write("Dictionary/d.csv", "apple,a\r\nbook,b\r\ncat,c\r\n");
         Write("Dictionary/e.csv", "apple,a\r\n");
         Write("vokabo.ini", "[Vokabo]\r\nDictionaryFileName=d.csv\r\nIsAnserTime=0\r\n"
                             "IsDictionaryBlock=0\r\nIsRandomProblem=0\r\nAnserType=0\r\n"
                             "NoAgeinInterval=1\r\nIsSoundRight=0\r\nIsSoundFailure=0\r\n");
         Write("vokabo.weak", "d.csv,book,b,0\r\nd.csv,cat,c,2\r\n");
-        settings_ = std::make_unique<TIniFileUnit>((dir_.path() + "/vokabo").toStdString());
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        weak_ = std::make_unique<WeakWords>(*settings_, *history_, prompt_);
-        form_ =
-            std::make_unique<TMainForm>(*settings_, sound_, prompt_, launcher_, clock_, *history_);
-        form_->FormCreate();
-        finish_ = std::make_unique<TForm_Finish>(form_.get());
-        wrong_ = std::make_unique<TForm_Wrong>(sound_, form_.get());
-        form_->SetDialogs(finish_.get(), wrong_.get());
-        weak_->Load();
-        form_->SetWeakWords(weak_.get());
+        form_ = &harness_.Start(folder_);
+        finish_ = harness_.program->finishForm.get();
+        history_ = &harness_.program->history;
         form_->show();
     }
     void cleanup() {
-        finish_.reset();
-        wrong_.reset();
-        form_.reset();
-        weak_.reset();
-        history_.reset();
-        settings_.reset();
+        harness_.Stop();
+        form_ = nullptr;
+        finish_ = nullptr;
+        history_ = nullptr;
         prompt_.messages.clear();
     }
 
     void countFitsBesideTheButtonsAndFollowsTheDictionary() {
-        auto* label = Find<QLabel>(form_.get(), "Label_WeakWordCount");
+        auto* label = Find<QLabel>(form_, "Label_WeakWordCount");
         QVERIFY(label->isVisible());
         QCOMPARE(Count(), QStringLiteral("苦手 2 語"));
         // No other control of the window is covered.
@@ -119,8 +96,8 @@ private slots:
     }
 
     void weakRunIsLockedLikeTheOtherItemsAndUpdatesTheCount() {
-        auto* weakItem = Find<QAction>(form_.get(), "Menu_Study_WeakWords");
-        auto* chartItem = Find<QAction>(form_.get(), "Menu_Study_ProgressChart");
+        auto* weakItem = Find<QAction>(form_, "Menu_Study_WeakWords");
+        auto* chartItem = Find<QAction>(form_, "Menu_Study_ProgressChart");
         QCOMPARE(weakItem->text(), QStringLiteral("苦手な単語の学習(&W)"));
         QCOMPARE(weakItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
         QCOMPARE(chartItem->text(), QStringLiteral("学習グラフの表示(&P)..."));
@@ -137,9 +114,9 @@ private slots:
         QVERIFY(!weakItem->isEnabled());
         QVERIFY(!chartItem->isEnabled());
         // book, then cat; cat's third right answer in a row takes its mark.
-        auto* answer = Find<QLineEdit>(form_.get(), "Edit_Anser");
-        auto* enter = Find<QPushButton>(form_.get(), "BitBtn_Enter");
-        QTimer::singleShot(0, finish_.get(), [this] { finish_->accept(); });
+        auto* answer = Find<QLineEdit>(form_, "Edit_Anser");
+        auto* enter = Find<QPushButton>(form_, "BitBtn_Enter");
+        QTimer::singleShot(0, finish_, [this] { finish_->accept(); });
         for (const char* word : {"book", "cat"}) {
             answer->setText(QString::fromLatin1(word));
             enter->click();
@@ -153,7 +130,7 @@ private slots:
 
     void noWeakWordSaysSoAndStartsNothing() {
         ChooseDictionary(1);
-        Find<QAction>(form_.get(), "Menu_Study_WeakWords")->trigger();
+        Find<QAction>(form_, "Menu_Study_WeakWords")->trigger();
         QVERIFY(!form_->Run().IsStudying());
         QCOMPARE(prompt_.messages.size(), std::size_t{1});
         QCOMPARE(prompt_.messages[0].kind, MessageKind::Information);
@@ -165,7 +142,7 @@ private slots:
                                  "\"26/12/15 09:00\",完了,単語の入力,10,0,苦手,e.csv\r\n"
                                  "\"26/01/01 09:00\",完了,単語の入力,20,5,全,d.csv\r\n"));
         history_->LoadStudyHistory();
-        TForm_ProgressChart chart(*history_, DayNumber(2026, 12, 16), form_.get());
+        TForm_ProgressChart chart(*history_, DayNumber(2026, 12, 16), form_);
         QCOMPARE(chart.windowTitle(), QStringLiteral("学習グラフ"));
         auto* range = Find<QComboBox>(&chart, "ComboBox_Range");
         auto* dictionaries = Find<QComboBox>(&chart, "ComboBox_Dictionary");

@@ -287,6 +287,7 @@ TEST_F(StudySetupTest, ReReadingAShorterDictionaryHoldsTheBlockWithinIt) {
     EXPECT_EQ(view_.blockText, "4");
     WriteDictionary("Dictionary/a.csv", 20); // 2 blocks
     setup.Menu_File_ReReadDictionaryClick();
+    EXPECT_EQ(view_.loads, 1);
     EXPECT_EQ(view_.maxBlockNo, "2");
     EXPECT_EQ(view_.blockText, "2");
     EXPECT_EQ(view_.position, 2);
@@ -423,8 +424,10 @@ TEST_F(StudySetupTest, AChangedDictionaryFolderShowsInTheListWithoutLoading) {
     EXPECT_EQ(view_.entries, (Strings{"x.csv", "y.csv", old}));
     EXPECT_EQ(view_.selected, 2);
     EXPECT_EQ(Lines(), 5u); // the lines of a.csv stay
+    EXPECT_EQ(view_.loads, 0);
     // Choosing an entry reads it from the new folder.
     setup.Toolbar_ComboBox_DictionaryChange(1);
+    EXPECT_EQ(view_.loads, 1);
     EXPECT_EQ(Lines(), 3u);
     EXPECT_EQ(settings_->DictionaryFileName, folder_.Path("Other/y.csv"));
 }
