@@ -50,6 +50,7 @@ TForm_SetEnv::TForm_SetEnv(TIniFileUnit& settings, Launcher& launcher, QWidget* 
     setFixedSize(527, 332);
     BuildPages();
     BuildButtons();
+    BindControls();
     Wire();
     // FormCreate
     SettingsToControls();
@@ -64,13 +65,13 @@ void TForm_SetEnv::Wire() {
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn_Default, &QPushButton::clicked, this, &TForm_SetEnv::BitBtn_DefaultClick);
     connect(BitBtn_Help, &QPushButton::clicked, this, &TForm_SetEnv::BitBtn_HelpClick);
-    connect(CheckBox("CheckBox_IsAnserTime"), &QCheckBox::clicked, this,
+    connect(Box(&SetEnvValues::IsAnserTime), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_IsAnserTimeClick);
-    connect(CheckBox("CheckBox_NoAgeinInterval"), &QCheckBox::clicked, this,
+    connect(Box(&SetEnvValues::NoAgeinInterval), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_NoAgeinIntervalClick);
-    connect(CheckBox("CheckBox_IsShowMean"), &QCheckBox::clicked, this,
+    connect(Box(&SetEnvValues::IsShowMean), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_IsShowMeanClick);
-    connect(CheckBox("CheckBox_IsBlockStudy"), &QCheckBox::clicked, this,
+    connect(Box(&SetEnvValues::IsBlockStudy), &QCheckBox::clicked, this,
             &TForm_SetEnv::CheckBox_IsBlockStudyClick);
     connect(Button_DictionaryDir, &QPushButton::clicked, this,
             &TForm_SetEnv::Button_DictionaryDirClick);
@@ -79,16 +80,46 @@ void TForm_SetEnv::Wire() {
             &TForm_SetEnv::Button_OpenDictionaryProgramFileClick);
 }
 
-QCheckBox* TForm_SetEnv::CheckBox(const char* name) const {
-    return findChild<QCheckBox*>(QString::fromLatin1(name));
+namespace {
+
+template <typename T> T* Bound(const QObject* dialog, const char* name) {
+    T* control = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("TForm_SetEnv: no control %s for the settings table", name);
+    return control;
 }
 
-QLineEdit* TForm_SetEnv::Edit(const char* name) const {
-    return findChild<QLineEdit*>(QString::fromLatin1(name));
+} // namespace
+
+void TForm_SetEnv::BindControls() {
+    for (std::size_t i = 0; i < SetEnvCheckBoxes.size(); ++i)
+        checkBoxes_[i] = Bound<QCheckBox>(this, SetEnvCheckBoxes[i].control);
+    for (std::size_t i = 0; i < SetEnvNumberFields.size(); ++i)
+        numberFields_[i] = {Bound<QLineEdit>(this, SetEnvNumberFields[i].edit),
+                            Bound<TUpDown>(this, SetEnvNumberFields[i].upDown)};
+    for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
+        textFields_[i] = Bound<QLineEdit>(this, SetEnvTextFields[i].edit);
 }
 
-TUpDown* TForm_SetEnv::UpDown(const char* name) const {
-    return findChild<TUpDown*>(QString::fromLatin1(name));
+QCheckBox* TForm_SetEnv::Box(bool SetEnvValues::*value) const {
+    for (std::size_t i = 0; i < SetEnvCheckBoxes.size(); ++i)
+        if (SetEnvCheckBoxes[i].value == value)
+            return checkBoxes_[i];
+    qFatal("TForm_SetEnv: a check box the settings table does not list");
+}
+
+const TForm_SetEnv::NumberControls& TForm_SetEnv::Number(std::int32_t SetEnvValues::*value) const {
+    for (std::size_t i = 0; i < SetEnvNumberFields.size(); ++i)
+        if (SetEnvNumberFields[i].value == value)
+            return numberFields_[i];
+    qFatal("TForm_SetEnv: a number field the settings table does not list");
+}
+
+QLineEdit* TForm_SetEnv::Text(std::string SetEnvValues::*value) const {
+    for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
+        if (SetEnvTextFields[i].value == value)
+            return textFields_[i];
+    qFatal("TForm_SetEnv: a text field the settings table does not list");
 }
 
 void TForm_SetEnv::SettingsToControls() {
@@ -96,14 +127,15 @@ void TForm_SetEnv::SettingsToControls() {
 }
 
 void TForm_SetEnv::ShowValues(const SetEnvValues& v) {
-    for (const SetEnvCheckBox& c : SetEnvCheckBoxes)
-        CheckBox(c.control)->setChecked(v.*c.value);
-    for (const SetEnvNumberField& f : SetEnvNumberFields) {
-        Edit(f.edit)->setText(QString::fromStdString(FormatNumberField(v.*f.value)));
-        UpDown(f.upDown)->SetPosition(v.*f.value);
+    for (std::size_t i = 0; i < SetEnvCheckBoxes.size(); ++i)
+        checkBoxes_[i]->setChecked(v.*SetEnvCheckBoxes[i].value);
+    for (std::size_t i = 0; i < SetEnvNumberFields.size(); ++i) {
+        const std::int32_t value = v.*SetEnvNumberFields[i].value;
+        numberFields_[i].edit->setText(QString::fromStdString(FormatNumberField(value)));
+        numberFields_[i].upDown->SetPosition(value);
     }
-    for (const SetEnvTextField& t : SetEnvTextFields)
-        Edit(t.edit)->setText(ToQt(v.*t.value));
+    for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
+        textFields_[i]->setText(ToQt(v.*SetEnvTextFields[i].value));
     (v.NGWaveNextProblem ? RadioButton_NGWaveNextProblem : RadioButton_NGWaveShowProblem)
         ->setChecked(true);
     ApplyEnableRules();
@@ -111,13 +143,13 @@ void TForm_SetEnv::ShowValues(const SetEnvValues& v) {
 
 SetEnvValues TForm_SetEnv::Values() {
     SetEnvValues v;
-    for (const SetEnvCheckBox& c : SetEnvCheckBoxes)
-        v.*c.value = CheckBox(c.control)->isChecked();
+    for (std::size_t i = 0; i < SetEnvCheckBoxes.size(); ++i)
+        v.*SetEnvCheckBoxes[i].value = checkBoxes_[i]->isChecked();
     // A disabled field keeps its value and gives it all the same.
-    for (const SetEnvNumberField& f : SetEnvNumberFields)
-        v.*f.value = UpDown(f.upDown)->TakeFieldValue();
-    for (const SetEnvTextField& t : SetEnvTextFields)
-        v.*t.value = FromQt(Edit(t.edit)->text());
+    for (std::size_t i = 0; i < SetEnvNumberFields.size(); ++i)
+        v.*SetEnvNumberFields[i].value = numberFields_[i].upDown->TakeFieldValue();
+    for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
+        v.*SetEnvTextFields[i].value = FromQt(textFields_[i]->text());
     v.NGWaveNextProblem = !RadioButton_NGWaveShowProblem->isChecked();
     return v;
 }
@@ -128,21 +160,23 @@ void TForm_SetEnv::ControlsToSettings() {
 
 void TForm_SetEnv::ApplyEnableRules() {
     SetEnvValues v;
-    v.IsAnserTime = CheckBox("CheckBox_IsAnserTime")->isChecked();
-    v.IsShowMean = CheckBox("CheckBox_IsShowMean")->isChecked();
-    v.NoAgeinInterval = CheckBox("CheckBox_NoAgeinInterval")->isChecked();
-    v.IsBlockStudy = CheckBox("CheckBox_IsBlockStudy")->isChecked();
+    v.IsAnserTime = Box(&SetEnvValues::IsAnserTime)->isChecked();
+    v.IsShowMean = Box(&SetEnvValues::IsShowMean)->isChecked();
+    v.NoAgeinInterval = Box(&SetEnvValues::NoAgeinInterval)->isChecked();
+    v.IsBlockStudy = Box(&SetEnvValues::IsBlockStudy)->isChecked();
     const SetEnvEnabled e = SetEnvEnableRules(v);
-    for (const char* name : {"Edit_AnserTime", "UpDown_AnserTime"})
-        findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(e.AnserTime);
-    for (const char* name : {"Edit_ShowMeanTime", "UpDown_ShowMeanTime"})
-        findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(e.ShowMeanTime);
-    for (const char* name : {"Edit_AgeinInterval1", "UpDown_AgeinInterval1", "Edit_AgeinInterval2",
-                             "UpDown_AgeinInterval2", "Edit_AgeinInterval3",
-                             "UpDown_AgeinInterval3", "CheckBox_AgeinIntervalLast"})
-        findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(e.AgeinIntervals);
-    for (const char* name : {"Edit_BlockCount", "UpDown_BlockCount", "CheckBox_IsBlockAutoNext"})
-        findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(e.BlockControls);
+    const auto enable = [this](std::int32_t SetEnvValues::*field, bool enabled) {
+        Number(field).edit->setEnabled(enabled);
+        Number(field).upDown->setEnabled(enabled);
+    };
+    enable(&SetEnvValues::AnserTime, e.AnserTime);
+    enable(&SetEnvValues::ShowMeanTime, e.ShowMeanTime);
+    for (auto field : {&SetEnvValues::AgeinInterval1, &SetEnvValues::AgeinInterval2,
+                       &SetEnvValues::AgeinInterval3})
+        enable(field, e.AgeinIntervals);
+    Box(&SetEnvValues::AgeinIntervalLast)->setEnabled(e.AgeinIntervals);
+    enable(&SetEnvValues::BlockCount, e.BlockControls);
+    Box(&SetEnvValues::IsBlockAutoNext)->setEnabled(e.BlockControls);
 }
 
 void TForm_SetEnv::UpdateBlockControls() {
@@ -198,17 +232,17 @@ void TForm_SetEnv::ChooseFolderInto(QLineEdit* field) {
 }
 
 void TForm_SetEnv::Button_DictionaryDirClick() {
-    ChooseFolderInto(Edit("Edit_DictionaryDir"));
+    ChooseFolderInto(Text(&SetEnvValues::DictionaryDir));
 }
 
 void TForm_SetEnv::Button_WaveDirClick() {
-    ChooseFolderInto(Edit("Edit_WaveDir"));
+    ChooseFolderInto(Text(&SetEnvValues::WaveDir));
 }
 
 void TForm_SetEnv::Button_OpenDictionaryProgramFileClick() {
     // OpenDialog_OpenDictionaryPogramFile. Programs here carry no ".exe":
     // the first choice offers every file, as the second does.
-    QLineEdit* field = Edit("Edit_OpenDictionaryProgramFile");
+    QLineEdit* field = Text(&SetEnvValues::OpenDictionaryProgramFile);
     const QStringList filters = {QStringLiteral("プログラム (*)"), QStringLiteral("全て (*)")};
     if (std::optional<QString> file = choosers_->ChooseFile(
             this, QStringLiteral("プログラムファイルの選択"), filters, field->text()))

@@ -9,7 +9,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <tuple>
 
 class QCheckBox;
 class QLabel;
@@ -89,14 +93,27 @@ private:
     void ApplyEnableRules();
     void ChooseFolderInto(QLineEdit* field);
 
-    QCheckBox* CheckBox(const char* name) const;
-    QLineEdit* Edit(const char* name) const;
-    TUpDown* UpDown(const char* name) const;
+    // The rules' tables bound to the controls the pages built, once, when
+    // the dialog is made: a table row without its control stops the program
+    // there. Every later use reaches a control through its setting's field
+    // of SetEnvValues, which the compiler checks.
+    void BindControls();
+    struct NumberControls {
+        QLineEdit* edit = nullptr;
+        TUpDown* upDown = nullptr;
+    };
+    QCheckBox* Box(bool SetEnvValues::*value) const;
+    const NumberControls& Number(std::int32_t SetEnvValues::*value) const;
+    QLineEdit* Text(std::string SetEnvValues::*value) const;
 
     TIniFileUnit& settings_;
     Launcher& launcher_;
     FileDialogChoosers desktopChoosers_;
     SetEnvChoosers* choosers_;
+
+    std::array<QCheckBox*, std::tuple_size_v<decltype(SetEnvCheckBoxes)>> checkBoxes_{};
+    std::array<NumberControls, std::tuple_size_v<decltype(SetEnvNumberFields)>> numberFields_{};
+    std::array<QLineEdit*, std::tuple_size_v<decltype(SetEnvTextFields)>> textFields_{};
 
     QTabWidget* PageControl1 = nullptr;
     QRadioButton* RadioButton_NGWaveShowProblem = nullptr;
