@@ -10,7 +10,6 @@
 #include "ui/ProgressChartForm.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 
 namespace vokabo {
@@ -47,7 +46,7 @@ void TMainForm::WeakWordsChanged() {
 }
 
 void TMainForm::Menu_Study_WeakWordsClick() {
-    run_.Menu_Study_WeakWordsClick(ComboBox_AnserType->currentIndex());
+    run_.Menu_Study_WeakWordsClick(setup_.Mode());
 }
 
 void TMainForm::Menu_Study_ProgressChartClick() {
