@@ -49,8 +49,12 @@ StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
 void StudyRun::BitBtn_StartClick(std::int32_t mode) {
     if (active_ || mode == atSearch)
         return;
+    StartRun(mode, false);
+}
+
+void StudyRun::StartRun(std::int32_t mode, bool weakRun) {
     mode_ = mode;
-    weakRun_ = false;
+    weakRun_ = weakRun;
     if (InitStudy() < 0)
         return;
     if (NextProblem() < 0) {
@@ -122,15 +126,7 @@ void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
         prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
         return;
     }
-    mode_ = mode;
-    weakRun_ = true;
-    if (InitStudy() < 0)
-        return;
-    if (NextProblem() < 0) {
-        EndStudy();
-        return;
-    }
-    RecordStudyStartTime();
+    StartRun(mode, true);
 }
 
 void StudyRun::MarkAnswer(bool right) {

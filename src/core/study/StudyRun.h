@@ -116,6 +116,10 @@ private:
     // The sound of the wrong-answer dialog's last showing.
     std::optional<std::string> lastWrongWave_;
 
+    // Starts a run in mode over the whole problem list or, for weakRun, over
+    // the weak entries; a run that asks nothing is not recorded.
+    void StartRun(std::int32_t mode, bool weakRun);
+
     // Weak words.
     void MarkAnswer(bool right);
     WeakWords* weak_ = nullptr;
