@@ -5,6 +5,7 @@
 #include "settings/ProfileFile.h"
 #include "text/Cp932.h"
 
+#include <array>
 #include <utility>
 
 namespace vokabo {
@@ -35,6 +36,114 @@ void WriteFlag(ProfileFile& file, std::string_view key, std::int32_t value) {
     file.WriteString(kSection, key, value != 0 ? "1" : "0");
 }
 
+// Every setting the file holds, in the order the file is read. Each row gives
+// the key, how it is read and written, its default, its field, and where it
+// stands in the order of a full save (the file's line order when the save
+// creates the file); a row may be written only while a flag is 1, or never.
+enum class Kind { Text, Number, Flag };
+
+constexpr int kNeverWritten = -1;
+
+using Ini = TIniFileUnit;
+
+struct Setting {
+    std::string_view key;
+    Kind kind;
+    std::string Ini::*text = nullptr;
+    std::int32_t Ini::*number = nullptr;
+    std::string_view textDefault;
+    std::int32_t numberDefault = 0;
+    int writeAt = kNeverWritten;
+    std::int32_t Ini::*writtenIf = nullptr;
+};
+
+constexpr Setting Text(std::string_view key, std::string Ini::*field, std::string_view def,
+                       int writeAt, std::int32_t Ini::*writtenIf = nullptr) {
+    return {key, Kind::Text, field, nullptr, def, 0, writeAt, writtenIf};
+}
+
+constexpr Setting Number(std::string_view key, std::int32_t Ini::*field, std::int32_t def,
+                         int writeAt, std::int32_t Ini::*writtenIf = nullptr) {
+    return {key, Kind::Number, nullptr, field, {}, def, writeAt, writtenIf};
+}
+
+// Booleans of the file: any number but 0 is on; written as 1 or 0.
+constexpr Setting Flag(std::string_view key, std::int32_t Ini::*field, std::int32_t def,
+                       int writeAt) {
+    return {key, Kind::Flag, nullptr, field, {}, def, writeAt, nullptr};
+}
+
+// DictionaryDir and WaveDir start empty here: SetDefault's last step makes
+// them folders of the data folder.
+constexpr std::array kSettings{
+    Text("DictionaryDir", &Ini::DictionaryDir, "", 0),
+    Number("SectionCnt", &Ini::SectionCnt, 10, 1),
+    Flag("AutoEnter_4Taku", &Ini::AutoEnter_4Taku, 1, 2),
+    Flag("IsAnserTime", &Ini::IsAnserTime, 1, 3),
+    Number("TimerWait", &Ini::TimerWait, 10, 4),
+    Flag("NoAgeinInterval", &Ini::NoAgeinInterval, 0, 5),
+    Number("AgeinInterval1", &Ini::AgeinInterval1, 3, 6),
+    Number("AgeinInterval2", &Ini::AgeinInterval2, 8, 7),
+    Number("AgeinInterval3", &Ini::AgeinInterval3, 0, 8),
+    Number("IsAgeinIntervalLast", &Ini::IsAgeinIntervalLast, 1, 9),
+    Number("IsSoundRight", &Ini::IsSoundRight, 1, 10),
+    Number("IsSoundFailure", &Ini::IsSoundFailure, 1, 11),
+    Number("SaveDefaultAnserWay", &Ini::SaveDefaultAnserWay, 1, 14),
+    Number("AnserType", &Ini::AnserType, 0, 15, &Ini::SaveDefaultAnserWay),
+    Number("IsCompareIC", &Ini::IsCompareIC, 1, 16),
+    Number("SaveDefaultDictionaryFile", &Ini::SaveDefaultDictionaryFile, 1, 18),
+    Text("DictionaryFileName", &Ini::DictionaryFileName, "", 19, &Ini::SaveDefaultDictionaryFile),
+    Text("EditProgram", &Ini::EditProgram, kDefaultEditProgram, 22),
+    Text("WaveDir", &Ini::WaveDir, "", 23),
+    Number("IsShowMean", &Ini::IsShowMean, 1, 12),
+    Number("ShowMeanTime", &Ini::ShowMeanTime, 3, 13),
+    Number("IsUseMemoProblem", &Ini::IsUseMemoProblem, 0, 21),
+    Number("IsBlockAutoNext", &Ini::IsBlockAutoNext, 1, 20),
+    Number("NGWaveAction", &Ini::NGWaveAction, 0, 17),
+    Number("IsRandomProblem", &Ini::IsRandomProblem, 1, 24),
+    Number("IsDictionaryBlock", &Ini::IsDictionaryBlock, 1, 25),
+    Number("DictionaryBlockCount", &Ini::DictionaryBlockCount, 15, 26),
+    // Written whatever SaveDefaultDictionaryFile holds.
+    Number("DictionaryBlockNo", &Ini::DictionaryBlockNo, 0, 27),
+    Number("IsWavPlayTangoStart", &Ini::IsWavPlayTangoStart, 0, 28),
+    Number("IsWavPlayTangoRight", &Ini::IsWavPlayTangoRight, 0, 29),
+    Number("IsWavPlayTangoWrong", &Ini::IsWavPlayTangoWrong, 1, 30),
+    Number("IsWavPlayMeanStart", &Ini::IsWavPlayMeanStart, 0, 31),
+    Number("IsWavPlayMeanRight", &Ini::IsWavPlayMeanRight, 0, 32),
+    Number("IsWavPlayMeanWrong", &Ini::IsWavPlayMeanWrong, 1, 33),
+    Number("IsWavPlayWaveRight", &Ini::IsWavPlayWaveRight, 0, 34),
+    Number("IsWavPlayWaveWrong", &Ini::IsWavPlayWaveWrong, 1, 35),
+    // Weak words: read only; the settings dialog does not show it, so no
+    // save writes it.
+    Number("WeakWordRightCount", &Ini::WeakWordRightCount, 3, kNeverWritten),
+};
+
+constexpr std::size_t CountWritten() {
+    std::size_t count = 0;
+    for (const Setting& setting : kSettings)
+        count += setting.writeAt != kNeverWritten ? 1 : 0;
+    return count;
+}
+
+// The rows in the order of a full save. Fails to compile when two rows share
+// a place or a place is left out.
+constexpr auto MakeWriteOrder() {
+    std::array<std::size_t, CountWritten()> order{};
+    std::array<bool, CountWritten()> taken{};
+    for (std::size_t row = 0; row < kSettings.size(); ++row) {
+        const int at = kSettings[row].writeAt;
+        if (at == kNeverWritten)
+            continue;
+        if (at < 0 || static_cast<std::size_t>(at) >= order.size() || taken[at])
+            throw "a setting's place in the save order is out of range or taken twice";
+        taken[at] = true;
+        order[at] = row;
+    }
+    return order;
+}
+
+constexpr auto kWriteOrder = MakeWriteOrder();
+
 } // namespace
 
 TIniFileUnit::TIniFileUnit() : TIniFileUnit(ProgramFilePath()) {}
@@ -57,52 +166,23 @@ void TIniFileUnit::SetDefault() {
 }
 
 void TIniFileUnit::SetDefaultValues() {
+    // Not kept in the file: the paths are filled by the next two steps of
+    // SetDefault, the block's lines when the problem list is built.
     ExeDrive.clear();
     ExeDir.clear();
     ExeName.clear();
     IniFileName.clear();
-    WaveDir.clear();
-    DictionaryDir.clear();
     HelpFileName.clear();
-    DictionaryFileName.clear();
-    EditProgram = kDefaultEditProgram;
     RightWaveName = "Right.wav";
     FailureWaveName = "Failure.wav";
-    SectionCnt = 10;
-    AutoEnter_4Taku = 1;
-    IsAnserTime = 1;
-    TimerWait = 10;
-    NoAgeinInterval = 0;
-    AgeinInterval1 = 3;
-    AgeinInterval2 = 8;
-    AgeinInterval3 = 0;
-    IsAgeinIntervalLast = 1;
-    SaveDefaultAnserWay = 1;
-    AnserType = 0;
-    SaveDefaultDictionaryFile = 1;
-    NGWaveAction = 0;
-    IsSoundRight = 1;
-    IsSoundFailure = 1;
-    IsUseMemoProblem = 0;
-    IsBlockAutoNext = 1;
-    IsCompareIC = 1;
-    IsRandomProblem = 1;
-    IsShowMean = 1;
-    ShowMeanTime = 3;
-    IsDictionaryBlock = 1;
-    DictionaryBlockNo = 0;
-    DictionaryBlockCount = 15;
     DictionaryBlockStart = 0;
     DictionaryBlockEnd = 0;
-    IsWavPlayTangoStart = 0;
-    IsWavPlayTangoRight = 0;
-    IsWavPlayTangoWrong = 1;
-    IsWavPlayMeanStart = 0;
-    IsWavPlayMeanRight = 0;
-    IsWavPlayMeanWrong = 1;
-    IsWavPlayWaveRight = 0;
-    IsWavPlayWaveWrong = 1;
-    WeakWordRightCount = 3;
+    for (const Setting& setting : kSettings) {
+        if (setting.kind == Kind::Text)
+            this->*setting.text = setting.textDefault;
+        else
+            this->*setting.number = setting.numberDefault;
+    }
 }
 
 void TIniFileUnit::SplitExeName() {
@@ -180,114 +260,52 @@ std::string TIniFileUnit::WaveFilePath(const std::string& name) const {
 
 void TIniFileUnit::LoadIniFile() {
     const ProfileFile file(IniFileName);
-    auto text = [&](std::string_view key, std::string& field) {
-        field = file.ReadString(kSection, key, field);
-    };
-    auto number = [&](std::string_view key, std::int32_t& field) {
-        field = file.ReadInteger(kSection, key, field);
-    };
-    auto flag = [&](std::string_view key, std::int32_t& field) {
-        field = ReadFlag(file, key, field);
-    };
-
-    text("DictionaryDir", DictionaryDir);
+    // Each key is read with its field's current value as the default.
+    for (const Setting& setting : kSettings) {
+        switch (setting.kind) {
+        case Kind::Text:
+            this->*setting.text = file.ReadString(kSection, setting.key, this->*setting.text);
+            break;
+        case Kind::Number:
+            this->*setting.number = file.ReadInteger(kSection, setting.key, this->*setting.number);
+            break;
+        case Kind::Flag:
+            this->*setting.number = ReadFlag(file, setting.key, this->*setting.number);
+            break;
+        }
+    }
+    // Three texts may not stay empty; an empty DictionaryFileName is kept.
     if (DictionaryDir.empty())
         DictionaryDir = FolderPrefix(*this) + "Dictionary";
-    number("SectionCnt", SectionCnt);
-    flag("AutoEnter_4Taku", AutoEnter_4Taku);
-    flag("IsAnserTime", IsAnserTime);
-    number("TimerWait", TimerWait);
-    flag("NoAgeinInterval", NoAgeinInterval);
-    number("AgeinInterval1", AgeinInterval1);
-    number("AgeinInterval2", AgeinInterval2);
-    number("AgeinInterval3", AgeinInterval3);
-    number("IsAgeinIntervalLast", IsAgeinIntervalLast);
-    number("IsSoundRight", IsSoundRight);
-    number("IsSoundFailure", IsSoundFailure);
-    number("SaveDefaultAnserWay", SaveDefaultAnserWay);
-    number("AnserType", AnserType);
-    number("IsCompareIC", IsCompareIC);
-    number("SaveDefaultDictionaryFile", SaveDefaultDictionaryFile);
-    text("DictionaryFileName", DictionaryFileName);
-    text("EditProgram", EditProgram);
     if (EditProgram.empty())
         EditProgram = kDefaultEditProgram;
-    text("WaveDir", WaveDir);
     if (WaveDir.empty())
         WaveDir = FolderPrefix(*this) + "Wave";
-    number("IsShowMean", IsShowMean);
-    number("ShowMeanTime", ShowMeanTime);
-    number("IsUseMemoProblem", IsUseMemoProblem);
-    number("IsBlockAutoNext", IsBlockAutoNext);
-    number("NGWaveAction", NGWaveAction);
-    number("IsRandomProblem", IsRandomProblem);
-    number("IsDictionaryBlock", IsDictionaryBlock);
-    number("DictionaryBlockCount", DictionaryBlockCount);
-    number("DictionaryBlockNo", DictionaryBlockNo);
-    number("IsWavPlayTangoStart", IsWavPlayTangoStart);
-    number("IsWavPlayTangoRight", IsWavPlayTangoRight);
-    number("IsWavPlayTangoWrong", IsWavPlayTangoWrong);
-    number("IsWavPlayMeanStart", IsWavPlayMeanStart);
-    number("IsWavPlayMeanRight", IsWavPlayMeanRight);
-    number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
-    number("IsWavPlayWaveRight", IsWavPlayWaveRight);
-    number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
-    // Weak words: read only; the settings dialog does not show it, so no
-    // save writes it.
-    number("WeakWordRightCount", WeakWordRightCount);
 }
 
 void TIniFileUnit::SaveIniFile() {
     ProfileFile file(IniFileName, ProfileFile::Use::Change);
-    auto text = [&](std::string_view key, const std::string& field) {
-        if (IsOneValue(field))
-            file.WriteString(kSection, key, field);
-    };
-    auto number = [&](std::string_view key, std::int32_t field) {
-        file.WriteInteger(kSection, key, field);
-    };
-    auto flag = [&](std::string_view key, std::int32_t field) { WriteFlag(file, key, field); };
-
-    text("DictionaryDir", DictionaryDir);
-    number("SectionCnt", SectionCnt);
-    flag("AutoEnter_4Taku", AutoEnter_4Taku);
-    flag("IsAnserTime", IsAnserTime);
-    number("TimerWait", TimerWait);
-    flag("NoAgeinInterval", NoAgeinInterval);
-    number("AgeinInterval1", AgeinInterval1);
-    number("AgeinInterval2", AgeinInterval2);
-    number("AgeinInterval3", AgeinInterval3);
-    number("IsAgeinIntervalLast", IsAgeinIntervalLast);
-    number("IsSoundRight", IsSoundRight);
-    number("IsSoundFailure", IsSoundFailure);
-    number("IsShowMean", IsShowMean);
-    number("ShowMeanTime", ShowMeanTime);
-    number("SaveDefaultAnserWay", SaveDefaultAnserWay);
-    if (SaveDefaultAnserWay == 1)
-        number("AnserType", AnserType);
-    number("IsCompareIC", IsCompareIC);
-    number("NGWaveAction", NGWaveAction);
-    number("SaveDefaultDictionaryFile", SaveDefaultDictionaryFile);
-    if (SaveDefaultDictionaryFile == 1)
-        text("DictionaryFileName", DictionaryFileName);
-    number("IsBlockAutoNext", IsBlockAutoNext);
-    number("IsUseMemoProblem", IsUseMemoProblem);
+    // The only text repaired before it is written: the folders are written
+    // as they stand, also when empty.
     if (EditProgram.empty())
         EditProgram = kDefaultEditProgram;
-    text("EditProgram", EditProgram);
-    text("WaveDir", WaveDir);
-    number("IsRandomProblem", IsRandomProblem);
-    number("IsDictionaryBlock", IsDictionaryBlock);
-    number("DictionaryBlockCount", DictionaryBlockCount);
-    number("DictionaryBlockNo", DictionaryBlockNo);
-    number("IsWavPlayTangoStart", IsWavPlayTangoStart);
-    number("IsWavPlayTangoRight", IsWavPlayTangoRight);
-    number("IsWavPlayTangoWrong", IsWavPlayTangoWrong);
-    number("IsWavPlayMeanStart", IsWavPlayMeanStart);
-    number("IsWavPlayMeanRight", IsWavPlayMeanRight);
-    number("IsWavPlayMeanWrong", IsWavPlayMeanWrong);
-    number("IsWavPlayWaveRight", IsWavPlayWaveRight);
-    number("IsWavPlayWaveWrong", IsWavPlayWaveWrong);
+    for (const std::size_t row : kWriteOrder) {
+        const Setting& setting = kSettings[row];
+        if (setting.writtenIf != nullptr && this->*setting.writtenIf != 1)
+            continue;
+        switch (setting.kind) {
+        case Kind::Text:
+            if (IsOneValue(this->*setting.text))
+                file.WriteString(kSection, setting.key, this->*setting.text);
+            break;
+        case Kind::Number:
+            file.WriteInteger(kSection, setting.key, this->*setting.number);
+            break;
+        case Kind::Flag:
+            WriteFlag(file, setting.key, this->*setting.number);
+            break;
+        }
+    }
     Commit(file);
 }
 
