@@ -47,7 +47,7 @@ StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
 // --- Handlers -------------------------------------------------------------
 
 void StudyRun::BitBtn_StartClick(std::int32_t mode) {
-    if (active_ || mode == atSearch)
+    if (InRun() || mode == atSearch)
         return;
     StartRun(mode, false);
 }
@@ -66,25 +66,25 @@ void StudyRun::StartRun(std::int32_t mode, bool weakRun) {
 }
 
 void StudyRun::BitBtn_EnterClick() {
-    if (active_)
+    if (InRun())
         EnterAnser();
 }
 
 void StudyRun::BitBtn_StopClick() {
-    if (!active_)
+    if (!InRun())
         return;
     WriteHistoryRecord(Sjis("中止"));
     EndStudy();
 }
 
 void StudyRun::RadioButton_English4TakuClick() {
-    if (active_ && settings_.AutoEnter_4Taku == 1)
+    if (InRun() && settings_.AutoEnter_4Taku == 1)
         EnterAnser();
 }
 
 void StudyRun::Timer_WaitTimer() {
     // A tick queued before the countdown stopped is not one of this countdown.
-    if (!active_ || !timerWaitArmed_)
+    if (!InRun() || !timerWaitArmed_)
         return;
     if (settings_.TimerWait <= 0 || settings_.IsAnserTime == 0) {
         StopTimerWait();
@@ -100,7 +100,7 @@ void StudyRun::Timer_WaitTimer() {
 }
 
 void StudyRun::Timer_WaitNextWaveStudyTimer() {
-    if (active_ && pauseArmed_)
+    if (state_ == RunState::ShowingMeaning)
         EndOfPause();
 }
 
@@ -109,13 +109,13 @@ void StudyRun::FormClose() {
     // The window may close while an answer step waits for its sound: that
     // step must not go on to the next problem or leave a second record.
     StudyStartTime.clear();
-    active_ = false;
+    state_ = RunState::Idle;
 }
 
 // --- Weak words ------------------------------------------------------------
 
 void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
-    if (active_ || !weak_)
+    if (InRun() || !weak_)
         return;
     if (mode < 0 || mode == atSearch) {
         prompt_.Show(MessageKind::Information,
@@ -168,7 +168,7 @@ int StudyRun::InitStudy() {
     ProblemNo = -1;
     WrongAnserCount = 0;
     StudyStartTime.clear();
-    active_ = true;
+    state_ = RunState::Asking;
     return 0;
 }
 
@@ -254,7 +254,7 @@ int StudyRun::ShowProblem() {
 
 int StudyRun::EnterAnser() {
     // Enter during the pause judges the answer already counted once again.
-    const bool judgedAgain = pauseArmed_;
+    const bool judgedAgain = state_ == RunState::ShowingMeaning;
     StopTimerWait();
     SetPause(std::nullopt);
     if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0) {
@@ -270,7 +270,7 @@ int StudyRun::EnterAnser() {
     if (!right) {
         if (settings_.IsSoundFailure == 1)
             view_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
-        if (!active_)
+        if (!InRun())
             return 0; // the window closed during the sound
         WrongAnser();
         StartTimerWait();
@@ -284,9 +284,9 @@ int StudyRun::EnterAnser() {
         wave && WordSoundSetting(settings_.IsWavPlayTangoRight, settings_.IsWavPlayMeanRight,
                                  settings_.IsWavPlayWaveRight) == 1)
         view_.PlaySync(*wave);
-    if (settings_.IsSoundRight == 1 && active_)
+    if (settings_.IsSoundRight == 1 && InRun())
         view_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
-    if (!active_)
+    if (!InRun())
         return 0; // the window closed during a sound
     if (mode_ == atWave && settings_.IsShowMean == 1) {
         const std::int64_t ms =
@@ -378,7 +378,7 @@ void StudyRun::EndStudy() {
     StopTimerWait();
     SetPause(std::nullopt);
     view_.Focus(FocusTarget::Start);
-    active_ = false;
+    state_ = RunState::Idle;
 }
 
 void StudyRun::NextBlock() {
@@ -464,7 +464,7 @@ void StudyRun::ResetAnserInput() {
 }
 
 std::optional<std::string> StudyRun::PronunciationPath() {
-    if (!active_)
+    if (!InRun())
         return std::nullopt;
     if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
         return std::nullopt;
@@ -474,7 +474,10 @@ std::optional<std::string> StudyRun::PronunciationPath() {
 // --- Helpers --------------------------------------------------------------
 
 void StudyRun::SetPause(std::optional<std::int32_t> intervalMs) {
-    pauseArmed_ = intervalMs.has_value();
+    if (intervalMs)
+        state_ = RunState::ShowingMeaning;
+    else if (state_ == RunState::ShowingMeaning)
+        state_ = RunState::Asking;
     view_.SetWaitNextWaveStudy(intervalMs);
 }
 

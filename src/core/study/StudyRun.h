@@ -50,7 +50,7 @@ public:
     // Without weak words attached, runs mark nothing.
     void SetWeakWords(WeakWords* weak) { weak_ = weak; }
     void Menu_Study_WeakWordsClick(std::int32_t mode);
-    bool IsWeakRun() const { return active_ && weakRun_; }
+    bool IsWeakRun() const { return InRun() && weakRun_; }
 
     // The steps, with the program's return codes.
     int InitStudy();
@@ -72,11 +72,13 @@ public:
     // Moves the block number on after a finished run.
     void NextBlock();
 
-    // A run is in progress (its first problem has been shown).
+    // A run has begun to count: its first problem has been shown, so stopping
+    // it or closing the window leaves a record. (A run in set-up is already
+    // open to the handlers but not yet counted.)
     bool IsStudying() const { return !StudyStartTime.empty(); }
     // Whether each timer is armed, as the window mirrors it.
     bool TimerWaitArmed() const { return timerWaitArmed_; }
-    bool WaitNextWaveStudyArmed() const { return pauseArmed_; }
+    bool WaitNextWaveStudyArmed() const { return state_ == RunState::ShowingMeaning; }
     std::int32_t Mode() const { return mode_; }
 
     // Run state, readable by the window and tests.
@@ -108,11 +110,24 @@ private:
     StudyHistory& history_;
     StudyView& view_;
 
+    enum class RunState {
+        // No run: the window's handlers do nothing.
+        Idle,
+        // From InitStudy on: a problem is shown, or being set up, and waits
+        // for its answer.
+        Asking,
+        // The hearing mode after a right answer: the meaning stays shown until
+        // the pause timer ends it (or Enter judges the answer again).
+        ShowingMeaning,
+    };
+    // Between InitStudy and EndStudy (or the window's close).
+    bool InRun() const { return state_ != RunState::Idle; }
+
     std::int32_t mode_ = -1;
-    // Between InitStudy and EndStudy: the window's handlers act only then.
-    bool active_ = false;
+    RunState state_ = RunState::Idle;
+    // The answer countdown, armed only while asking and only when the
+    // countdown is on (IsAnserTime, TimerWait): not a state of the run.
     bool timerWaitArmed_ = false;
-    bool pauseArmed_ = false;
     // The sound of the wrong-answer dialog's last showing.
     std::optional<std::string> lastWrongWave_;
 
