@@ -28,6 +28,16 @@
 namespace vokabo {
 namespace {
 
+// A case's name as a test name: what is not a letter or digit becomes "_".
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string n = info.param.name;
+    std::replace_if(
+        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+        '_');
+    return n;
+}
+
 using testing::FakePrompt;
 using testing::FakeStudyView;
 using Strings = std::vector<std::string>;
@@ -82,12 +92,7 @@ TEST_P(WeakMarkAnswers, LeaveTheFileText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakMarkAnswers, ::testing::ValuesIn(kAnswerCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace_if(
-                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return n;
-                         });
+                         CaseName<AnswerCase>);
 
 struct ParseCase {
     const char* name;
@@ -132,12 +137,7 @@ TEST_P(WeakMarkParse, KeepsWhatItDoesNotKnow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakMarkParse, ::testing::ValuesIn(kParseCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace_if(
-                                 n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return n;
-                         });
+                         CaseName<ParseCase>);
 
 TEST(WeakWordsFileName, IsTheHistoryFilesWithItsOwnExtension) {
     const std::pair<const char*, const char*> cases[] = {
