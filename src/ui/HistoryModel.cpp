@@ -35,7 +35,7 @@ QVariant Alignment(int column) {
 HistoryModel::HistoryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(table_.Rows().size());
+    return parent.isValid() ? 0 : static_cast<int>(table_.RowCount());
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const {
@@ -49,7 +49,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         return Alignment(index.column());
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const HistoryRow& row = table_.Rows()[static_cast<std::size_t>(index.row())];
+    const HistoryRow& row = CellsOf(index.row());
     const auto column = static_cast<std::size_t>(index.column());
     // A missing cell shows nothing, as an absent sub-item does.
     if (column >= row.size())
@@ -67,9 +67,18 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return QString::fromUtf16(kColumns[static_cast<std::size_t>(section)].caption);
 }
 
+const HistoryRow& HistoryModel::CellsOf(int row) const {
+    if (row != cachedRow_) {
+        table_.CellsOf(static_cast<std::size_t>(row), cells_);
+        cachedRow_ = row;
+    }
+    return cells_;
+}
+
 void HistoryModel::Load(const LineList& lines) {
     beginResetModel();
     table_.Load(lines);
+    ForgetCells();
     endResetModel();
 }
 
@@ -80,12 +89,14 @@ void HistoryModel::ColumnClick(int column) {
     // hundred thousand persistent places up to date.
     beginResetModel();
     table_.ColumnClick(static_cast<std::size_t>(column));
+    ForgetCells();
     endResetModel();
 }
 
 void HistoryModel::AddAtTop(const HistoryRecord& record) {
     beginInsertRows(QModelIndex(), 0, 0);
     table_.AddAtTop(record);
+    ForgetCells();
     endInsertRows();
 }
 

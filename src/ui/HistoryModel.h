@@ -1,6 +1,7 @@
 // The rows of ListView_StudyHistory as a Qt table model over the core's
-// HistoryTable. A cell is turned into display text only when the view asks
-// for it, so a history of a hundred thousand records opens at once.
+// HistoryTable. A row is cut into cells, and a cell turned into display text,
+// only when the view asks for it, so a history of a hundred thousand records
+// opens at once.
 #pragma once
 
 #include "history/HistoryTable.h"
@@ -31,7 +32,14 @@ public:
     const HistoryTable& Table() const { return table_; }
 
 private:
+    // The cells of the row last asked for: the view asks for a row's cells
+    // one after another, so a line is cut once for all of them.
+    const HistoryRow& CellsOf(int row) const;
+    void ForgetCells() const { cachedRow_ = -1; }
+
     HistoryTable table_;
+    mutable int cachedRow_ = -1;
+    mutable HistoryRow cells_;
 };
 
 } // namespace vokabo

@@ -345,7 +345,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(*shown, QStringList{stop} + sorted);
         QCOMPARE(viewer_->Table().SortOrder()[kStatus], 1);
-        QCOMPARE(viewer_->Table().Rows().front()[kWords], std::string("2"));
+        QCOMPARE(viewer_->Table().Row(0)[kWords], std::string("2"));
         QVERIFY(prompt_.messages.empty());
     }
 

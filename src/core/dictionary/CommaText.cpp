@@ -129,6 +129,46 @@ bool HasTwoFields(std::string_view line) {
     return p < end;
 }
 
+std::optional<std::string_view> CommaTextField(std::string_view line, std::size_t index,
+                                               std::string& scratch) {
+    // The steps of SplitCommaText, keeping only field index.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    p = SkipBlanks(p, end);
+    for (std::size_t n = 0; p < end; ++n) {
+        std::string_view field;
+        if (*p == '"') {
+            const char* start = p + 1;
+            p = ScanQuotedField(start, end, nullptr);
+            if (n == index) {
+                // p is past the closing quote, or at the end of a line
+                // without one. Either way, a field that holds no quote once
+                // a last quote is dropped had no doubled quote and reads as
+                // it stands.
+                const char* stop = p;
+                if (stop > start && stop[-1] == '"')
+                    --stop;
+                field = std::string_view(start, static_cast<std::size_t>(stop - start));
+                if (field.find('"') != std::string_view::npos) {
+                    scratch.clear();
+                    ScanQuotedField(start, end, &scratch);
+                    return std::string_view(scratch);
+                }
+            }
+        } else {
+            const char* start = p;
+            p = SkipToBlankOrComma(p, end);
+            field = std::string_view(start, static_cast<std::size_t>(p - start));
+        }
+        if (n == index)
+            return field;
+        p = SkipBlanks(p, end);
+        if (p < end && *p == ',')
+            p = SkipBlanks(p + 1, end);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> SplitCommaText(std::string_view line) {
     std::vector<std::string> fields;
     SplitCommaText(line, fields);

@@ -1,7 +1,8 @@
 // The rows of the history viewer and their order: one row per record of the
 // history file, newest first as the file holds them, sorted by any column on
-// request. The rows are apart from the file's lines: sorting reorders the rows
-// only, never the file or the store's lines.
+// request. A row is the span of its line in the text the lines were cut from,
+// which the table shares rather than copies; its cells are cut when asked for.
+// Sorting reorders the rows only, never the file or the store's lines.
 #pragma once
 
 #include "history/StudyHistory.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,7 @@ int CompareHistoryRows(const HistoryRow& a, const HistoryRow& b, std::size_t col
 class HistoryTable {
 public:
     // LoadStudyHistory's rows: one per line that yields a field, in order.
+    // The rows keep the lines' buffer, not a copy of it.
     void Load(const LineList& lines);
 
     // ListView_StudyHistoryColumnClick: the column's direction turns (1 the
@@ -61,13 +64,31 @@ public:
     // A stored record goes in at the top, whatever the current sort.
     void AddAtTop(const HistoryRecord& record);
 
-    const std::vector<HistoryRow>& Rows() const { return rows_; }
+    std::size_t RowCount() const { return rows_.size(); }
+    // The cells of row i, cut into cells (its strings are reused): at most
+    // one a column, fewer for a record with fewer fields.
+    void CellsOf(std::size_t i, HistoryRow& cells) const;
+    HistoryRow Row(std::size_t i) const;
+
     const HistorySortOrders& SortOrder() const { return HistorySortOrder; }
 
 private:
+    // A row: (offset, length) of its line in text_, or, for a record added
+    // at the top, (index in added_, Added).
+    struct RowSpan {
+        std::uint64_t at;
+        std::uint64_t size;
+    };
+    static constexpr std::uint64_t Added = ~std::uint64_t{0};
+
+    // The key row r sorts by in column c; scratch holds it when the cell
+    // had quotes to undo.
+    std::string_view SortKeyOf(const RowSpan& r, std::size_t column, std::string& scratch) const;
     void Sort(std::size_t column, std::int32_t order);
 
-    std::vector<HistoryRow> rows_;
+    std::shared_ptr<const std::string> text_;
+    std::vector<HistoryRow> added_;
+    std::vector<RowSpan> rows_;
     HistorySortOrders HistorySortOrder{};
 };
 

@@ -55,7 +55,10 @@ void StudyHistory::LoadStudyHistory() {
 
 const LineList& StudyHistory::Lines() const {
     if (!linesCut_) {
-        CutLines(text_, lines_);
+        // The lines take the text over rather than a copy of it: the text
+        // is the history file, megabytes after years of use.
+        CutLines(std::move(text_), lines_);
+        text_.clear();
         linesCut_ = true;
     }
     return lines_;
@@ -89,7 +92,7 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
             // What the file holds is unknown: the lines last seen stay, with
             // the new record in front.
             text.resize(records.front().size() + kLineEnd.size());
-            text += text_;
+            text += linesCut_ ? std::string_view(*lines_.Buffer()) : std::string_view(text_);
         }
         text_.swap(spare_);
         linesCut_ = false;

@@ -59,8 +59,8 @@ private:
     Prompt& prompt_;
     std::vector<std::string> pending_;
     // The text behind Lines(): the pending records, each with CR LF, then
-    // the file's bytes.
-    std::string text_;
+    // the file's bytes. Moved into lines_ when they are cut.
+    mutable std::string text_;
     // The buffer of the save before, kept so that the next save reads the
     // file into memory already in use instead of megabytes of fresh pages.
     std::string spare_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace vokabo {
 namespace {
@@ -60,6 +61,38 @@ TEST(HasTwoFields, AgreesWithTheSplitOnRandomLines) {
             line += alphabet[(bits >> 59) % alphabet.size()];
         }
         ASSERT_EQ(HasTwoFields(line), SplitCommaText(line).size() >= 2) << '[' << line << ']';
+    }
+}
+
+// Every field of a line, and the one past the last, as the split gives them;
+// a view into the line wherever no quote had to be undone.
+TEST(CommaTextField, AgreesWithTheSplitOnRandomLines) {
+    const std::string alphabet = std::string("a,\" \t\x83\x41!\xFF", 9) + std::string(1, '\0');
+    std::uint64_t state = 6789;
+    std::string scratch;
+    for (int n = 0; n < 100000; ++n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::uint64_t bits = state;
+        const std::size_t length = (bits >> 58) % 26;
+        std::string line;
+        for (std::size_t k = 0; k < length; ++k) {
+            bits = bits * 6364136223846793005ull + 1;
+            line += alphabet[(bits >> 59) % alphabet.size()];
+        }
+        const std::vector<std::string> fields = SplitCommaText(line);
+        for (std::size_t i = 0; i <= fields.size(); ++i) {
+            const std::optional<std::string_view> field = CommaTextField(line, i, scratch);
+            if (i == fields.size()) {
+                ASSERT_FALSE(field.has_value()) << '[' << line << "] " << i;
+                continue;
+            }
+            ASSERT_TRUE(field.has_value()) << '[' << line << "] " << i;
+            ASSERT_EQ(*field, fields[i]) << '[' << line << "] " << i;
+            const bool inLine = field->data() >= line.data() &&
+                                field->data() + field->size() <= line.data() + line.size();
+            const bool hadQuotes = fields[i].find('"') != std::string::npos;
+            ASSERT_TRUE(inLine || hadQuotes) << '[' << line << "] " << i;
+        }
     }
 }
 

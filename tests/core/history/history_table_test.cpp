@@ -34,8 +34,10 @@ LineList Lines(const std::vector<std::string>& lines) {
 // Column c of every row, top to bottom.
 std::vector<std::string> ColumnOf(const HistoryTable& table, std::size_t c) {
     std::vector<std::string> out;
-    for (const HistoryRow& row : table.Rows())
+    for (std::size_t i = 0; i < table.RowCount(); ++i) {
+        const HistoryRow row = table.Row(i);
         out.emplace_back(c < row.size() ? row[c] : "(none)");
+    }
     return out;
 }
 
@@ -183,7 +185,7 @@ TEST(HistoryTable, RowWithoutTheCellComesFirstAscending) {
                       Record("b", "完了", "1", "a.csv")}));
     table.ColumnClick(kDictionary);
     EXPECT_EQ(ColumnOf(table, kDictionary), (std::vector<std::string>{"(none)", "a.csv", "b.csv"}));
-    EXPECT_EQ(table.Rows().front().size(), 3u);
+    EXPECT_EQ(table.Row(0).size(), 3u);
 }
 
 TEST(HistoryTable, EqualKeysKeepTheirOrder) {
@@ -213,7 +215,7 @@ TEST(HistoryTable, AddedRecordGoesToTheTopWhateverTheSort) {
                               Sjis("全"),       "Sample.csv"};
     table.AddAtTop(added);
     EXPECT_EQ(ColumnOf(table, kWords), (std::vector<std::string>{"99", "10", "9"}));
-    EXPECT_EQ(table.Rows().front().size(), HistoryColumnCount);
+    EXPECT_EQ(table.Row(0).size(), HistoryColumnCount);
     // The direction stays: the next click on the column sorts descending.
     table.ColumnClick(kWords);
     EXPECT_EQ(ColumnOf(table, kWords), (std::vector<std::string>{"99", "9", "10"}));
