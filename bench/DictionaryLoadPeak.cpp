@@ -1,8 +1,10 @@
 // Loads one dictionary file the way the program does and exits, so that
 // `/usr/bin/time -v dictionary_load_peak FILE` shows the peak memory of a
 // process holding it. `--generate FILE [LINES]` writes the benchmark's
-// generated dictionary first.
+// generated dictionary first. `--split FILE` also cuts every line into its
+// fields, one reused list: the floor of reading a file of records.
 #include "DictionaryGenerator.h"
+#include "dictionary/CommaText.h"
 #include "dictionary/DictionaryFile.h"
 #include "io/Files.h"
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0) {
@@ -22,8 +25,13 @@ int main(int argc, char** argv) {
         std::cout << lines << " lines, " << text.size() << " bytes\n";
         return 0;
     }
+    const bool split = argc == 3 && std::strcmp(argv[1], "--split") == 0;
+    if (split) {
+        --argc;
+        ++argv;
+    }
     if (argc != 2) {
-        std::cerr << "usage: dictionary_load_peak FILE\n"
+        std::cerr << "usage: dictionary_load_peak [--split] FILE\n"
                      "       dictionary_load_peak --generate FILE [LINES]\n";
         return 2;
     }
@@ -33,6 +41,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     vokabo::DeleteCommentLines(lines);
-    std::cout << lines.size() << " lines\n";
+    std::size_t fields = 0;
+    if (split) {
+        std::vector<std::string> cut;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            vokabo::SplitCommaText(lines[i], cut);
+            fields += cut.size();
+        }
+    }
+    std::cout << lines.size() << " lines";
+    if (split)
+        std::cout << ", " << fields << " fields";
+    std::cout << "\n";
     return 0;
 }

@@ -6,7 +6,7 @@
 //  - SearchAll: the empty text, every line a row;
 //  - SortByMeaning: the first click on "意味" after a search (the collation
 //    keys made, then sorted); SortByMeaningAgain: the next click (the other
-//    way, keys kept); GnuSortMeanings: `sort -f` of the meanings alone (in
+//    way: the sorted rows read backwards); GnuSortMeanings: `sort -f` of the meanings alone (in
 //    UTF-8, one a line) in the process's locale.
 // The GNU tools run as whole processes (their start is in their figures);
 // the search runs in this process on a dictionary already loaded.

@@ -4,6 +4,7 @@
 // Each step is timed in this process, best and median of the runs.
 //
 // Usage: history_view_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
+#include "HistoryRecords.h"
 #include "fakes/FakePrompt.h"
 #include "history/StudyHistory.h"
 #include "settings/IniFileUnit.h"
@@ -28,23 +29,6 @@ namespace {
 using namespace vokabo;
 
 constexpr int kRecords = 100'000;
-
-// The same records as the save benchmark: four statuses and modes, dates
-// over twenty years, a few dictionaries.
-HistoryRecord Record(int i) {
-    static const char* const modes[] = {"単語の入力", "単語の4択式", "意味の入力", "単語発音"};
-    static const char* const states[] = {"完了", "中止", "完了", "エラー"};
-    char start[32];
-    std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d", 3 + i % 20, 1 + i % 12,
-                  1 + i % 28, i % 24, i % 60);
-    return {start,
-            Sjis(states[i % 4]),
-            Sjis(modes[i % 4]),
-            std::to_string(15 + i % 200),
-            std::to_string(i % 15),
-            i % 3 == 0 ? Sjis("全") : std::to_string(1 + i % 40),
-            i % 5 == 0 ? "My Words " + std::to_string(i % 7) + ".csv" : "Sample.csv"};
-}
 
 // Waits until the widget has been painted once more.
 class PaintWait : public QObject {
@@ -83,10 +67,9 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
 
     QTemporaryDir dir;
-    {
-        std::ofstream out((dir.path() + "/vokabo.his").toStdString(), std::ios::binary);
-        for (int i = 0; i < kRecords; ++i)
-            out << JoinHistoryRecord(Record(i)) << "\r\n";
+    if (!bench::WriteHistoryFile((dir.path() + "/vokabo.his").toStdString(), kRecords)) {
+        std::fprintf(stderr, "history_view_bench: cannot write the history\n");
+        return 1;
     }
     TIniFileUnit settings((dir.path() + "/vokabo").toStdString());
     testing::FakePrompt prompt;

@@ -5,7 +5,9 @@
 // process's end.
 //
 // Usage: startup_bench PROGRAM_FOLDER
+//        startup_bench --write-history FILE RECORDS   (the benchmarks' history)
 // Exit codes: 0 painted, 1 no paint within the time limit, 2 bad usage.
+#include "HistoryRecords.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
@@ -17,6 +19,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -47,6 +51,8 @@ private:
 
 int main(int argc, char** argv) {
     using namespace vokabo;
+    if (argc == 4 && std::strcmp(argv[1], "--write-history") == 0)
+        return bench::WriteHistoryFile(argv[2], std::atoi(argv[3])) ? 0 : 1;
     VokaboApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: startup_bench PROGRAM_FOLDER\n");

@@ -4,9 +4,12 @@
 #include "dictionary/Dictionary.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
+#include "text/SortKeyMaker.h"
 
 #include <algorithm>
+#include <optional>
 #include <string.h>
+#include <thread>
 
 namespace vokabo {
 namespace {
@@ -36,9 +39,7 @@ std::string CellOf(const std::vector<std::string>& fields, int column) {
 std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFields fields) {
     SearchSortOrder.fill(0);
     rows_.clear();
-    keyColumn_ = -1;
-    keys_ = std::string();
-    items_ = std::vector<SortItem>();
+    sortedColumn_ = -1;
 
     const LineList& lines = dictionary_.Lines();
     text_ = lines.Buffer();
@@ -123,25 +124,118 @@ std::string DictionarySearch::Cell(std::size_t row, int column) const {
     return CellOf(SplitCommaText(Line(row)), column);
 }
 
-void DictionarySearch::MakeSortKeys(int column) {
-    keys_.clear();
-    items_.resize(rows_.size());
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        SplitCommaText(Line(r), fields_);
-        const std::size_t offset = keys_.size();
-        AppendLocaleSortKey(CellText(fields_, column), keys_);
-        const std::string_view key(keys_.data() + offset, keys_.size() - offset);
-        items_[r] = {KeyHead(key), offset, static_cast<std::uint32_t>(key.size()),
-                     static_cast<std::uint32_t>(r)};
-    }
-    keyColumn_ = column;
-}
+void DictionarySearch::SortRows(int column, std::size_t* follow) {
+    const std::size_t n = rows_.size();
+    // Unset on purpose: every item is written below, and 16 bytes a row of
+    // fresh memory are not written twice.
+    std::unique_ptr<SortItem[]> items(new SortItem[n]);
 
-bool DictionarySearch::KeyLess(const SortItem& a, const SortItem& b) const {
-    if (a.head != b.head)
-        return a.head < b.head;
-    return std::string_view(keys_.data() + a.offset, a.length) <
-           std::string_view(keys_.data() + b.offset, b.length);
+    // The first eight bytes of each row's key, made on both cores: the
+    // collation is most of a sort's work.
+    auto makeHeads = [&](std::size_t from, std::size_t to) {
+        const LocaleSortKeyMaker maker;
+        std::string scratch;
+        std::string key;
+        for (std::size_t r = from; r < to; ++r) {
+            const std::optional<std::string_view> cell =
+                CommaTextField(Line(r), static_cast<std::size_t>(column), scratch);
+            key.clear();
+            // A line without a wave cell shows a blank there.
+            maker.Append(cell ? *cell : std::string_view(" "), key);
+            items[r] = {KeyHead(key), static_cast<std::uint32_t>(r), key.size() > 8 ? 1u : 0u};
+        }
+    };
+    auto byHead = [](const SortItem& a, const SortItem& b) {
+        return a.head != b.head ? a.head < b.head : a.row < b.row;
+    };
+    const std::size_t half = n / 2;
+    if (n >= 65536) {
+        std::thread second([&] {
+            makeHeads(half, n);
+            std::sort(items.get() + half, items.get() + n, byHead);
+        });
+        makeHeads(0, half);
+        std::sort(items.get(), items.get() + half, byHead);
+        second.join();
+        std::inplace_merge(items.get(), items.get() + half, items.get() + n, byHead);
+    } else {
+        makeHeads(0, n);
+        std::sort(items.get(), items.get() + n, byHead);
+    }
+
+    // Runs of rows whose heads tie go in order by their whole keys; rows
+    // with equal keys keep the order they had.
+    {
+        const LocaleSortKeyMaker maker;
+        std::string scratch;
+        std::string keys;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        std::vector<SortItem> run;
+        for (std::size_t i = 0; i < n;) {
+            std::size_t end = i + 1;
+            bool longer = items[i].longer != 0;
+            while (end < n && items[end].head == items[i].head) {
+                longer = longer || items[end].longer != 0;
+                ++end;
+            }
+            if (end - i > 1 && longer) {
+                keys.clear();
+                spans.clear();
+                for (std::size_t k = i; k < end; ++k) {
+                    const std::optional<std::string_view> cell = CommaTextField(
+                        Line(items[k].row), static_cast<std::size_t>(column), scratch);
+                    const std::size_t at = keys.size();
+                    maker.Append(cell ? *cell : std::string_view(" "), keys);
+                    spans.emplace_back(at, keys.size() - at);
+                }
+                std::vector<std::size_t> place(end - i);
+                for (std::size_t k = 0; k < place.size(); ++k)
+                    place[k] = k;
+                auto keyOf = [&](std::size_t k) {
+                    return std::string_view(keys.data() + spans[k].first, spans[k].second);
+                };
+                std::stable_sort(place.begin(), place.end(),
+                                 [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
+                run.assign(items.get() + i, items.get() + end);
+                for (std::size_t k = 0; k < place.size(); ++k)
+                    items[i + k] = run[place[k]];
+            }
+            i = end;
+        }
+    }
+
+    // Descending is ascending read backwards.
+    const std::int32_t order = SearchSortOrder[static_cast<std::size_t>(column)];
+    if (order < 0)
+        std::reverse(items.get(), items.get() + n);
+    if (follow) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (items[i].row == *follow) {
+                *follow = i;
+                break;
+            }
+        }
+    }
+    // The rows take the items' order in place, cycle by cycle: row i is to
+    // be the row items[i].row was; a done place is marked by its own number.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (items[i].row == i)
+            continue;
+        const LineList::Span first = rows_[i];
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t from = items[j].row;
+            items[j].row = static_cast<std::uint32_t>(j);
+            if (from == i) {
+                rows_[j] = first;
+                break;
+            }
+            rows_[j] = rows_[from];
+            j = from;
+        }
+    }
+    sortedColumn_ = column;
+    sortedOrder_ = order < 0 ? -1 : 1;
 }
 
 void DictionarySearch::ListView_SearchColumnClick(int column, std::size_t* follow) {
@@ -149,26 +243,18 @@ void DictionarySearch::ListView_SearchColumnClick(int column, std::size_t* follo
         return;
     std::int32_t& order = SearchSortOrder[static_cast<std::size_t>(column)];
     order = order == 1 ? -1 : 1;
-    if (keyColumn_ != column)
-        MakeSortKeys(column);
-    if (order == 1)
-        std::sort(items_.begin(), items_.end(),
-                  [this](const SortItem& a, const SortItem& b) { return KeyLess(a, b); });
-    else
-        std::sort(items_.begin(), items_.end(),
-                  [this](const SortItem& a, const SortItem& b) { return KeyLess(b, a); });
-    // The rows take the keys' order; the keys then name their new places.
-    std::vector<LineList::Span> sorted(rows_.size());
-    bool followed = false;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (follow && !followed && items_[i].row == *follow) {
-            *follow = i;
-            followed = true;
+    if (sortedColumn_ == column) {
+        // Already in this column's order: the other way is the same rows
+        // read backwards.
+        if (sortedOrder_ != order) {
+            std::reverse(rows_.begin(), rows_.end());
+            if (follow && *follow < rows_.size())
+                *follow = rows_.size() - 1 - *follow;
+            sortedOrder_ = order;
         }
-        sorted[i] = rows_[items_[i].row];
-        items_[i].row = static_cast<std::uint32_t>(i);
+        return;
     }
-    rows_.swap(sorted);
+    SortRows(column, follow);
 }
 
 int DictionarySearch::ListView_SearchCompare(std::size_t row1, std::size_t row2, int column) const {

@@ -75,27 +75,26 @@ public:
     std::array<std::int32_t, 10> SearchSortOrder{};
 
 private:
-    // A row's collation key for the column whose keys are kept: its first
-    // eight bytes as a number, so that most comparisons end there, and where
-    // the whole key lies in keys_.
+    // A row's place in a sort: the first eight bytes of its collation key as
+    // a number, so that most comparisons end there, and whether the key is
+    // longer. Rows whose first eight bytes tie are put in order by their
+    // whole keys afterwards; no key is kept.
     struct SortItem {
         std::uint64_t head;
-        std::uint64_t offset;
-        std::uint32_t length;
         std::uint32_t row;
+        std::uint32_t longer;
     };
     std::string_view Line(std::size_t row) const;
-    void MakeSortKeys(int column);
-    bool KeyLess(const SortItem& a, const SortItem& b) const;
+    void SortRows(int column, std::size_t* follow);
 
     Dictionary& dictionary_;
     // The dictionary text the rows were found in.
     std::shared_ptr<const std::string> text_;
     std::vector<LineList::Span> rows_;
-    // The keys of one column, in the rows' order, until the next search.
-    int keyColumn_ = -1;
-    std::string keys_;
-    std::vector<SortItem> items_;
+    // The column the rows stand sorted by since the last search, or -1, and
+    // which way (1 ascending, -1 descending).
+    int sortedColumn_ = -1;
+    std::int32_t sortedOrder_ = 0;
     // Scratch fields of the search.
     std::vector<std::string> fields_;
 };

@@ -1,4 +1,5 @@
 #include "text/Cp932.h"
+#include "text/SortKeyMaker.h"
 
 #include <array>
 #include <cstring>
@@ -131,6 +132,11 @@ public:
         collator_->setStrength(icu::Collator::SECONDARY);
     }
 
+    // A collator of its own, with the same rules and strength.
+    LocaleCollator(const LocaleCollator& other)
+        : collator_(other.collator_ ? other.collator_->clone() : nullptr) {}
+    LocaleCollator& operator=(const LocaleCollator&) = delete;
+
     // Without any collator (ICU data missing) the folded bytes still give a
     // stable order that ignores case.
     int Compare(std::string_view a, std::string_view b) const {
@@ -235,6 +241,18 @@ int CompareLocaleIgnoreCase(std::string_view a, std::string_view b) {
 
 void AppendLocaleSortKey(std::string_view cp932, std::string& out) {
     TheCollator().AppendKey(cp932, out);
+}
+
+struct LocaleSortKeyMaker::Collator {
+    LocaleCollator collator;
+};
+
+LocaleSortKeyMaker::LocaleSortKeyMaker() : collator_(new Collator{TheCollator()}) {}
+
+LocaleSortKeyMaker::~LocaleSortKeyMaker() = default;
+
+void LocaleSortKeyMaker::Append(std::string_view cp932, std::string& out) const {
+    collator_->collator.AppendKey(cp932, out);
 }
 
 } // namespace vokabo

@@ -5,6 +5,8 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -301,6 +303,47 @@ TEST_F(SearchTest, SortAgreesWithTheDesignedComparison) {
                 EXPECT_LE(search_.ListView_SearchCompare(r - 1, r, column), 0)
                     << "column " << column << " click " << click << " row " << r;
         }
+}
+
+// Keys are compared by their first eight bytes first; texts that share a long
+// start tie there and go by their whole keys, equal texts keeping their order.
+TEST_F(SearchTest, TextsThatShareALongStartSortByTheirWholeKeys) {
+    Load({"internationalization,2", "Internationalisation,1", "internationalization,3",
+          "international,0", "INTERNATIONALIZATIONS,4", "国際化国際化国際化b,6",
+          "国際化国際化国際化A,5"});
+    Search("", SearchFields::WordAndMeaning);
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(1), (Words{"0", "1", "2", "3", "4", "5", "6"}));
+    search_.ListView_SearchColumnClick(0);
+    EXPECT_EQ(Column(1), (Words{"6", "5", "4", "3", "2", "1", "0"}));
+}
+
+// A list long enough to be sorted on two threads, in halves merged after:
+// every row once, in the comparison's order, each way.
+TEST_F(SearchTest, ALongListSortsInTheComparisonsOrder) {
+    std::vector<std::string> lines;
+    std::uint64_t state = 42;
+    const char* const starts[] = {"pre", "Pre", "prefix", "あ", "ア", "亜", "ｱ", ""};
+    for (int i = 0; i < 70000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::string word = starts[(state >> 60) % 8];
+        for (int k = 0; k < 1 + static_cast<int>((state >> 40) % 6); ++k)
+            word += static_cast<char>('a' + (state >> (8 + 3 * k)) % 4);
+        lines.push_back(word + "," + std::to_string(i));
+    }
+    Load(lines);
+    ASSERT_EQ(Search("", SearchFields::WordAndMeaning), lines.size());
+    for (int click = 0; click < 2; ++click) {
+        search_.ListView_SearchColumnClick(0);
+        std::vector<bool> seen(lines.size());
+        for (std::size_t r = 0; r < search_.RowCount(); ++r) {
+            seen[std::stoul(search_.Cell(r, 1))] = true;
+            if (r > 0)
+                ASSERT_LE(search_.ListView_SearchCompare(r - 1, r, 0), 0)
+                    << "click " << click << " row " << r;
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(lines.size()));
+    }
 }
 
 TEST_F(SearchTest, RowsOutliveALoadOfAnotherDictionary) {
