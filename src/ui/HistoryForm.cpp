@@ -20,6 +20,35 @@ constexpr int ClientWidth = 657;
 constexpr int ClientHeight = 401;
 constexpr std::array<int, HistoryColumnCount> ColumnWidths{93, 50, 120, 60, 62, 60, 300};
 
+// The viewer is made at start-up and mostly never opened: while it is hidden
+// its list leaves its geometry alone, since the tree view lays out every row
+// to size its scroll bars (a history of years is a hundred thousand rows).
+// It does so when shown.
+class HistoryListView final : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void updateGeometries() override {
+        if (!isVisible()) {
+            geometriesPending_ = true;
+            return;
+        }
+        QTreeView::updateGeometries();
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QTreeView::showEvent(event);
+        if (geometriesPending_) {
+            geometriesPending_ = false;
+            QTreeView::updateGeometries();
+        }
+    }
+
+private:
+    bool geometriesPending_ = false;
+};
+
 } // namespace
 
 TForm_StudyHistory::TForm_StudyHistory(StudyHistory& history, QWidget* parent)
@@ -42,7 +71,8 @@ TForm_StudyHistory::TForm_StudyHistory(StudyHistory& history, QWidget* parent)
     BitBtn1->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
-    ListView_StudyHistory = Make<QTreeView>(this, "ListView_StudyHistory", {16, 52, 625, 290});
+    ListView_StudyHistory =
+        Make<HistoryListView>(this, "ListView_StudyHistory", {16, 52, 625, 290});
     ListView_StudyHistory->setRootIsDecorated(false);
     ListView_StudyHistory->setItemsExpandable(false);
     ListView_StudyHistory->setUniformRowHeights(true);
