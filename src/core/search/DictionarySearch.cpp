@@ -16,11 +16,11 @@ namespace {
 
 // The first eight bytes of a key as a big-endian number, short keys padded
 // with zeros: numbers in the order of the bytes.
-std::uint64_t KeyHead(std::string_view key) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return head;
+std::uint64_t KeyBytes(std::string_view key, std::size_t from, std::size_t count) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = from; i < from + count; ++i)
+        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return bytes;
 }
 
 // The text of a column: a line without a wave cell shows a blank there.
@@ -130,7 +130,7 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
     // fresh memory are not written twice.
     std::unique_ptr<SortItem[]> items(new SortItem[n]);
 
-    // The first eight bytes of each row's key, made on both cores: the
+    // The first twelve bytes of each row's key, made on both cores: the
     // collation is most of a sort's work.
     auto makeHeads = [&](std::size_t from, std::size_t to) {
         const LocaleSortKeyMaker maker;
@@ -142,11 +142,14 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
             key.clear();
             // A line without a wave cell shows a blank there.
             maker.Append(cell ? *cell : std::string_view(" "), key);
-            items[r] = {KeyHead(key), static_cast<std::uint32_t>(r), key.size() > 8 ? 1u : 0u};
+            items[r] = {KeyBytes(key, 0, 8), static_cast<std::uint32_t>(KeyBytes(key, 8, 4)),
+                        static_cast<std::uint32_t>(r)};
         }
     };
     auto byHead = [](const SortItem& a, const SortItem& b) {
-        return a.head != b.head ? a.head < b.head : a.row < b.row;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return a.tail != b.tail ? a.tail < b.tail : a.row < b.row;
     };
     const std::size_t half = n / 2;
     if (n >= 65536) {
@@ -163,8 +166,8 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
         std::sort(items.get(), items.get() + n, byHead);
     }
 
-    // Runs of rows whose heads tie go in order by their whole keys; rows
-    // with equal keys keep the order they had.
+    // Runs of rows whose twelve bytes tie go in order by their whole keys;
+    // rows with equal keys keep the order they had.
     {
         const LocaleSortKeyMaker maker;
         std::string scratch;
@@ -173,11 +176,11 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
         std::vector<SortItem> run;
         for (std::size_t i = 0; i < n;) {
             std::size_t end = i + 1;
-            bool longer = items[i].longer != 0;
-            while (end < n && items[end].head == items[i].head) {
-                longer = longer || items[end].longer != 0;
+            while (end < n && items[end].head == items[i].head && items[end].tail == items[i].tail)
                 ++end;
-            }
+            // A key byte is never zero, so keys whose twelfth byte is zero
+            // ended before it: equal twelve bytes are equal keys.
+            const bool longer = (items[i].tail & 0xFFu) != 0;
             if (end - i > 1 && longer) {
                 keys.clear();
                 spans.clear();

@@ -75,14 +75,14 @@ public:
     std::array<std::int32_t, 10> SearchSortOrder{};
 
 private:
-    // A row's place in a sort: the first eight bytes of its collation key as
-    // a number, so that most comparisons end there, and whether the key is
-    // longer. Rows whose first eight bytes tie are put in order by their
-    // whole keys afterwards; no key is kept.
+    // A row's place in a sort: the first twelve bytes of its collation key
+    // as numbers (zeros past a shorter key's end), so that nearly every
+    // comparison ends there. Rows whose twelve bytes tie, where the keys may
+    // go on, are put in order by their whole keys afterwards; no key is kept.
     struct SortItem {
         std::uint64_t head;
+        std::uint32_t tail;
         std::uint32_t row;
-        std::uint32_t longer;
     };
     std::string_view Line(std::size_t row) const;
     void SortRows(int column, std::size_t* follow);
