@@ -219,24 +219,15 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
             }
         }
     }
-    // The rows take the items' order in place, cycle by cycle: row i is to
-    // be the row items[i].row was; a done place is marked by its own number.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (items[i].row == i)
-            continue;
-        const LineList::Span first = rows_[i];
-        std::size_t j = i;
-        for (;;) {
-            const std::size_t from = items[j].row;
-            items[j].row = static_cast<std::uint32_t>(j);
-            if (from == i) {
-                rows_[j] = first;
-                break;
-            }
-            rows_[j] = rows_[from];
-            j = from;
-        }
-    }
+    // The rows take the items' order: read where they were, written in
+    // order. (Following the permutation's cycles in place would save the
+    // new table but jumps about both tables, a cache miss a step.)
+    std::vector<LineList::Span> sorted;
+    sorted.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sorted.push_back(rows_[items[i].row]);
+    items.reset();
+    rows_.swap(sorted);
     sortedColumn_ = column;
     sortedOrder_ = order < 0 ? -1 : 1;
 }
