@@ -13,7 +13,7 @@
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
-#include "support/TempFolder.h"
+#include "support/StudyRunFixture.h"
 #include "text/Cp932.h"
 
 #include <filesystem>
@@ -28,20 +28,6 @@ using testing::FakePrompt;
 using testing::FakeStudyView;
 using Strings = std::vector<std::string>;
 
-// 2003-12-14 08:56.
-class FixedClock : public Clock {
-public:
-    std::tm Now() override {
-        std::tm t{};
-        t.tm_year = 103;
-        t.tm_mon = 11;
-        t.tm_mday = 14;
-        t.tm_hour = 8;
-        t.tm_min = 56;
-        return t;
-    }
-};
-
 // word0..wordN-1 with meanings 意味0.., every other one with a wave file.
 std::string Words(int n) {
     std::string text = Sjis("# 見出し\r\n");
@@ -51,47 +37,13 @@ std::string Words(int n) {
     return text;
 }
 
-class StudyRunTest : public ::testing::Test {
+class StudyRunTest : public test::StudyRunFixture {
 protected:
-    StudyRunTest() {
-        std::filesystem::create_directory(folder_.Path("Dictionary"));
-        settings_ = std::make_unique<TIniFileUnit>(folder_.Path("vokabo"));
-        settings_->IsRandomProblem = 0;
-        settings_->IsDictionaryBlock = 0;
-        settings_->IsAnserTime = 0;
-        settings_->SaveDefaultDictionaryFile = 0;
-        settings_->DictionaryFileName = "d.csv";
-        dictionary_ = std::make_unique<Dictionary>(*settings_, prompt_);
-        selector_ = std::make_unique<DictionarySelector>(*settings_, *dictionary_);
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
-        random_.Seed(1);
-    }
-
-    StudyRun& Load(const std::string& dictionary) {
-        folder_.Write("Dictionary/d.csv", dictionary);
-        selector_->RefreshDictionaryList();
-        selector_->LoadSelected();
-        run_ = std::make_unique<StudyRun>(*settings_, *dictionary_, *selector_, problems_, random_,
-                                          prompt_, clock_, *history_, view_);
-        return *run_;
-    }
     // Types the word asked now (mode 0: the question is 意味n).
     void TypeRightWord() {
         view_.answer = "word" + view_.question.substr(std::string("意味").size());
     }
     std::string HistoryFile() { return folder_.Read("vokabo.his").value_or(""); }
-
-    test::TempFolder folder_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    FakePrompt prompt_;
-    FakeStudyView view_;
-    FixedClock clock_;
-    RandomSource random_;
-    std::unique_ptr<Dictionary> dictionary_;
-    std::unique_ptr<DictionarySelector> selector_;
-    std::unique_ptr<StudyHistory> history_;
-    ProblemList problems_;
-    std::unique_ptr<StudyRun> run_;
 };
 
 TEST_F(StudyRunTest, ATypedRunGoesThroughTheListAndLeavesOneRecord) {

@@ -13,6 +13,7 @@
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
 #include "study/WeakWords.h"
+#include "support/StudyRunFixture.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
@@ -29,8 +30,7 @@ namespace vokabo {
 namespace {
 
 // A case's name as a test name: what is not a letter or digit becomes "_".
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string n = info.param.name;
     std::replace_if(
         n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
@@ -291,46 +291,17 @@ TEST(WeakProblemList, IsTheIndicesInOrderOrShuffled) {
 
 // --- Runs -------------------------------------------------------------------
 
-// 2003-12-14 08:56.
-class FixedClock : public Clock {
-public:
-    std::tm Now() override {
-        std::tm t{};
-        t.tm_year = 103;
-        t.tm_mon = 11;
-        t.tm_mday = 14;
-        t.tm_hour = 8;
-        t.tm_min = 56;
-        return t;
-    }
-};
-
-class WeakRunTest : public ::testing::Test {
+class WeakRunTest : public test::StudyRunFixture {
 protected:
     WeakRunTest() {
-        std::filesystem::create_directory(folder_.Path("Dictionary"));
-        settings_ = std::make_unique<TIniFileUnit>(folder_.Path("vokabo"));
-        settings_->IsRandomProblem = 0;
-        settings_->IsAnserTime = 0;
         settings_->NoAgeinInterval = 1;
-        settings_->SaveDefaultDictionaryFile = 0;
-        settings_->DictionaryFileName = "d.csv";
         settings_->IsDictionaryBlock = 1;
         settings_->DictionaryBlockCount = 3;
         settings_->DictionaryBlockNo = 0;
-        dictionary_ = std::make_unique<Dictionary>(*settings_, prompt_);
-        selector_ = std::make_unique<DictionarySelector>(*settings_, *dictionary_);
-        history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
         weak_ = std::make_unique<WeakWords>(*settings_, *history_, prompt_);
         weak_->Load();
-        random_.Seed(1);
-        folder_.Write("Dictionary/d.csv", "# words\r\napple,A\r\nbook,B\r\ncat,C\r\ndog,D\r\n"
-                                          "egg,E\r\nfish,F,fish.wav\r\n");
-        selector_->RefreshDictionaryList();
-        selector_->LoadSelected();
+        Load("# words\r\napple,A\r\nbook,B\r\ncat,C\r\ndog,D\r\negg,E\r\nfish,F,fish.wav\r\n");
         dictionary_->DeleteCommentLines();
-        run_ = std::make_unique<StudyRun>(*settings_, *dictionary_, *selector_, problems_, random_,
-                                          prompt_, clock_, *history_, view_);
         run_->SetWeakWords(weak_.get());
     }
 
@@ -355,18 +326,7 @@ protected:
     std::string Weak() { return folder_.Read("vokabo.weak").value_or("(none)"); }
     std::string History() { return Cp932ToUtf8(folder_.Read("vokabo.his").value_or("")); }
 
-    test::TempFolder folder_;
-    std::unique_ptr<TIniFileUnit> settings_;
-    FakePrompt prompt_;
-    FakeStudyView view_;
-    FixedClock clock_;
-    RandomSource random_;
-    std::unique_ptr<Dictionary> dictionary_;
-    std::unique_ptr<DictionarySelector> selector_;
-    std::unique_ptr<StudyHistory> history_;
     std::unique_ptr<WeakWords> weak_;
-    ProblemList problems_;
-    std::unique_ptr<StudyRun> run_;
 };
 
 TEST_F(WeakRunTest, MissedWordsAreDrilledUntilKnown) {
