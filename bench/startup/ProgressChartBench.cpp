@@ -6,6 +6,7 @@
 // the runs.
 //
 // Usage: progress_chart_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
+#include "HistoryRecords.h"
 #include "fakes/FakePrompt.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
@@ -30,22 +31,16 @@ using namespace vokabo;
 
 constexpr int kRecords = 100'000;
 
-// Four statuses and modes, a few dictionaries, dates over the ten years
-// before `today`.
+// The benchmarks' records (four statuses and modes, a few dictionaries), dated
+// over the ten years before `today`.
 HistoryRecord Record(int i, std::int32_t today) {
-    static const char* const modes[] = {"単語の入力", "単語の4択式", "意味の入力", "単語発音"};
-    static const char* const states[] = {"完了", "中止", "完了", "エラー"};
+    HistoryRecord record = bench::HistoryRecordNo(i);
     const CivilDate d = DateOfDay(today - static_cast<std::int32_t>((i * 7919L) % 3650));
     char start[32];
     std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d", d.year % 100, d.month, d.day,
                   i % 24, i % 60);
-    return {start,
-            Sjis(states[i % 4]),
-            Sjis(modes[i % 4]),
-            std::to_string(15 + i % 200),
-            std::to_string(i % 15),
-            i % 3 == 0 ? Sjis("全") : std::to_string(1 + i % 40),
-            i % 5 == 0 ? "My Words " + std::to_string(i % 7) + ".csv" : "Sample.csv"};
+    record[0] = start;
+    return record;
 }
 
 // Waits until the widget has been painted once more.
