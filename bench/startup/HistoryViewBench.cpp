@@ -5,6 +5,7 @@
 //
 // Usage: history_view_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
 #include "HistoryRecords.h"
+#include "PaintWait.h"
 #include "fakes/FakePrompt.h"
 #include "history/StudyHistory.h"
 #include "settings/IniFileUnit.h"
@@ -30,25 +31,7 @@ using namespace vokabo;
 
 constexpr int kRecords = 100'000;
 
-// Waits until the widget has been painted once more.
-class PaintWait : public QObject {
-public:
-    explicit PaintWait(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    void Wait() {
-        painted_ = false;
-        while (!painted_)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget_ && event->type() == QEvent::Paint)
-            painted_ = true;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-    bool painted_ = false;
-};
+using bench::PaintWait;
 
 struct Figures {
     std::vector<double> ms;

@@ -7,6 +7,7 @@
 //
 // Usage: progress_chart_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
 #include "HistoryRecords.h"
+#include "PaintWait.h"
 #include "fakes/FakePrompt.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
@@ -43,25 +44,7 @@ HistoryRecord Record(int i, std::int32_t today) {
     return record;
 }
 
-// Waits until the widget has been painted once more.
-class PaintWait : public QObject {
-public:
-    explicit PaintWait(QWidget* w) : widget_(w) { w->installEventFilter(this); }
-    void Wait() {
-        painted_ = false;
-        while (!painted_)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget_ && event->type() == QEvent::Paint)
-            painted_ = true;
-        return false;
-    }
-
-private:
-    QWidget* widget_;
-    bool painted_ = false;
-};
+using bench::PaintWait;
 
 // Wall-clock time, and the process's processor time beside it: on a machine
 // shared with other work the second shows what the step itself costs.
