@@ -8,6 +8,7 @@
 //        startup_bench --write-history FILE RECORDS   (the benchmarks' history)
 // Exit codes: 0 painted, 1 no paint within the time limit, 2 bad usage.
 #include "HistoryRecords.h"
+#include "PaintWait.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
@@ -23,31 +24,7 @@
 #include <cstring>
 #include <exception>
 
-namespace {
-
-// Ends the event loop once the window has painted. A window is painted in one
-// go, parent first, so the exit queued at the first paint runs after the last
-// control of that frame has been drawn.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* window) : window_(window) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !painted_ && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == window_) {
-            painted_ = true;
-            // After this paint has been delivered, not inside it.
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* window_;
-    bool painted_ = false;
-};
-
-} // namespace
+using vokabo::bench::FirstPaint;
 
 int main(int argc, char** argv) {
     using namespace vokabo;
