@@ -60,9 +60,12 @@ const char* FindBytes(const char* data, std::size_t size, std::string_view needl
             auto mask = static_cast<unsigned>(_mm_movemask_epi8(
                 _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
             while (mask != 0) {
-                const auto at = static_cast<std::size_t>(std::countr_zero(mask));
-                if (std::memcmp(data + i + at + 1, needle.data() + 1, m - 2) == 0)
-                    return data + i + at;
+                const char* at = data + i + static_cast<std::size_t>(std::countr_zero(mask));
+                std::size_t k = 1;
+                while (k + 1 < m && at[k] == needle[k])
+                    ++k;
+                if (k + 1 >= m)
+                    return at;
                 mask &= mask - 1;
             }
         }
