@@ -93,8 +93,12 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
     const bool words = fields != SearchFields::Meaning;
     const bool meanings = fields != SearchFields::Word;
     const bool all = text.empty();
-    // Every line is a row until one is left out.
+    // Every line is a row until one is left out. Otherwise room is taken
+    // for every line at once: only the pages the rows fill are touched, and
+    // the rows are never moved as they grow.
     allLines_ = all;
+    if (!all)
+        rows_.reserve(count);
 
     // Most lines hold the text nowhere, so the text is first looked for in
     // the whole buffer at once (as fast as memory can be read), and only the
