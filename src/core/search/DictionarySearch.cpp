@@ -225,14 +225,23 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
     };
     const std::size_t half = n / 2;
     if (n >= 65536) {
-        std::thread second([&] {
-            makeHeads(half, n);
-            std::sort(items.get() + half, items.get() + n, byHead);
-        });
+        std::thread second([&] { makeHeads(half, n); });
         makeHeads(0, half);
-        std::sort(items.get(), items.get() + half, byHead);
         second.join();
-        std::inplace_merge(items.get(), items.get() + half, items.get() + n, byHead);
+        // The items are split at the middle one of a sample, those before it
+        // first, and each part is sorted on its own core: no merge after,
+        // and so no buffer of half the items beside them.
+        std::vector<SortItem> sample;
+        constexpr std::size_t Samples = 1023;
+        for (std::size_t k = 0; k < Samples; ++k)
+            sample.push_back(items[k * (n / Samples)]);
+        std::nth_element(sample.begin(), sample.begin() + Samples / 2, sample.end(), byHead);
+        const SortItem pivot = sample[Samples / 2];
+        SortItem* const middle = std::partition(
+            items.get(), items.get() + n, [&](const SortItem& x) { return byHead(x, pivot); });
+        std::thread other([&] { std::sort(middle, items.get() + n, byHead); });
+        std::sort(items.get(), middle, byHead);
+        other.join();
     } else {
         makeHeads(0, n);
         std::sort(items.get(), items.get() + n, byHead);
