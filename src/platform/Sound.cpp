@@ -72,8 +72,7 @@ struct SoundLibraries {
     decltype(&pa_simple_free) freeStream = nullptr;
 };
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& function) {
+template <typename Function> bool Resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
 }
@@ -222,8 +221,8 @@ bool Play(Shared& shared, const OpenedFile& opened) {
     buffer.fragsize = static_cast<std::uint32_t>(-1);
 
     int error = 0;
-    pa_simple* stream = l.newStream(nullptr, "Vokabo", PA_STREAM_PLAYBACK, nullptr, "sound",
-                                      &spec, &map, &buffer, &error);
+    pa_simple* stream = l.newStream(nullptr, "Vokabo", PA_STREAM_PLAYBACK, nullptr, "sound", &spec,
+                                    &map, &buffer, &error);
     if (!stream) {
         if (IsServerUnreachable(error))
             shared.StartBackOff();
