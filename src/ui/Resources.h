@@ -6,7 +6,7 @@
 namespace vokabo {
 
 // The program's icon in every size it is drawn in; empty when the build has
-// no icon files.
+// no icon files. Its files are decoded at the first picture asked of it.
 QIcon ProgramIcon();
 
 } // namespace vokabo

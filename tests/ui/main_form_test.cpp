@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/Resources.h"
 #include "ui/UpDown.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -516,6 +518,46 @@ private slots:
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QVERIFY(about.grab().save(QString::fromUtf8(out) + "/about.png"));
+    }
+
+    // The program's icon decodes its files only when a picture is asked of
+    // it; it must draw exactly as an icon made of the same files, at every
+    // size, scale and mode.
+    void programIconDrawsAsItsFiles() {
+        const QIcon icon = ProgramIcon();
+        QIcon files;
+        for (int size : {16, 32, 48, 64, 128, 256})
+            files.addFile(QStringLiteral(":/icons/vokabo-%1.png").arg(size), QSize(size, size));
+        if (files.availableSizes().isEmpty())
+            QSKIP("this build has no icon files");
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), files.availableSizes());
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            for (int side : {8, 16, 24, 32, 40, 64, 100, 128, 256, 300}) {
+                const QSize size(side, side);
+                QCOMPARE(icon.actualSize(size, mode), files.actualSize(size, mode));
+                for (qreal scale : {1.0, 1.25, 2.0}) {
+                    const QPixmap a = icon.pixmap(size, scale, mode);
+                    const QPixmap b = files.pixmap(size, scale, mode);
+                    QCOMPARE(a.devicePixelRatio(), b.devicePixelRatio());
+                    QCOMPARE(a.toImage(), b.toImage());
+                }
+                // Painted into a rectangle wider than high: placed alike.
+                QImage painted(side + 9, side + 3, QImage::Format_ARGB32_Premultiplied);
+                QImage expected = painted;
+                painted.fill(0);
+                expected.fill(0);
+                {
+                    QPainter painter(&painted);
+                    icon.paint(&painter, QRect(1, 2, side + 6, side), Qt::AlignCenter, mode);
+                }
+                {
+                    QPainter painter(&expected);
+                    files.paint(&painter, QRect(1, 2, side + 6, side), Qt::AlignCenter, mode);
+                }
+                QCOMPARE(painted, expected);
+            }
+        }
     }
 };
 
