@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,20 +22,20 @@ static void RegisterResources() {}
 namespace vokabo {
 namespace {
 
-// The icon's files, one a size.
-using IconFiles = std::vector<std::pair<QString, int>>;
-
-// The program's icon, its files decoded at the first call that needs a
-// picture. A QIcon decodes a file when it is added, and the start draws the
-// icon nowhere (the window system takes it, if at all, when it shows the
-// window), so the icon costs its six files' decoding only where it is used.
-// Every call goes to the icon made of the files, so it draws as that icon:
-// what QIcon asks of an engine at a scale (pixmap, paint, sizes) is asked of
-// that icon so that it comes to the same call of its own engine.
-class ProgramIconEngine : public QIconEngine {
+// An icon made at the first call that needs it: its pictures, its sizes or
+// whether it is null. QIcon decodes a file when it is added to it, and a
+// style's icon is such files; an icon set on something not yet shown (the
+// window's icon, which the start draws nowhere, a hidden dialog's buttons)
+// then costs its decoding only where it is used. Every call goes to the icon
+// made, so that it draws as that icon: what QIcon asks of an engine at a
+// scale is asked of that icon so that it comes to the same call of its own
+// engine.
+class LazyIconEngine : public QIconEngine {
 public:
-    explicit ProgramIconEngine(IconFiles files)
-        : made_(std::make_shared<Made>(Made{std::move(files), std::nullopt})) {}
+    // notNull: the icon made is known not to be null (QWidget asks that of
+    // a window's icon when it is set).
+    LazyIconEngine(std::function<QIcon()> make, bool notNull)
+        : made_(std::make_shared<Made>(Made{std::move(make), std::nullopt})), notNull_(notNull) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -70,10 +71,9 @@ public:
         return Icon().availableSizes(mode, state);
     }
 
-    // What the icon's engine answers without its pictures: it has no name,
-    // and it is not null once a file has been added to it.
-    QString iconName() override { return QString(); }
-    bool isNull() override { return false; }
+    QString iconName() override { return Icon().name(); }
+
+    bool isNull() override { return !notNull_ && Icon().isNull(); }
 
     void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
         Icon().addPixmap(pixmap, mode, state);
@@ -87,28 +87,25 @@ public:
     QIconEngine* clone() const override {
         // A copy that is changed (QIcon copies an engine it shares before
         // a change) gets its own icon.
-        auto copy = std::make_unique<ProgramIconEngine>(*this);
+        auto copy = std::make_unique<LazyIconEngine>(*this);
         copy->made_ = std::make_shared<Made>(*made_);
         return copy.release();
     }
 
 private:
     struct Made {
-        IconFiles files;
+        std::function<QIcon()> make;
         std::optional<QIcon> icon;
     };
 
     QIcon& Icon() {
-        if (!made_->icon) {
-            QIcon icon;
-            for (const auto& [path, size] : made_->files)
-                icon.addFile(path, QSize(size, size));
-            made_->icon = std::move(icon);
-        }
+        if (!made_->icon)
+            made_->icon = made_->make();
         return *made_->icon;
     }
 
     std::shared_ptr<Made> made_;
+    bool notNull_;
 };
 
 } // namespace
@@ -116,7 +113,7 @@ private:
 QIcon ProgramIcon() {
     static const bool registered = (RegisterResources(), true);
     (void)registered;
-    IconFiles files;
+    std::vector<std::pair<QString, int>> files;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         QString path = QStringLiteral(":/icons/vokabo-%1.png").arg(size);
         if (QFile::exists(path))
@@ -124,7 +121,19 @@ QIcon ProgramIcon() {
     }
     if (files.empty())
         return QIcon();
-    return QIcon(new ProgramIconEngine(std::move(files)));
+    // The files' engine takes an icon with a file for not null.
+    return LazyIcon(
+        [files = std::move(files)] {
+            QIcon icon;
+            for (const auto& [path, size] : files)
+                icon.addFile(path, QSize(size, size));
+            return icon;
+        },
+        true);
+}
+
+QIcon LazyIcon(std::function<QIcon()> make, bool notNull) {
+    return QIcon(new LazyIconEngine(std::move(make), notNull));
 }
 
 } // namespace vokabo
