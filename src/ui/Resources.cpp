@@ -121,7 +121,8 @@ QIcon ProgramIcon() {
     }
     if (files.empty())
         return QIcon();
-    // The files' engine takes an icon with a file for not null.
+    // An icon with a file added is not null (Qt's engine for files says so
+    // whatever the file holds), so the window need not make it to ask.
     return LazyIcon(
         [files = std::move(files)] {
             QIcon icon;
