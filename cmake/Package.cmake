@@ -68,9 +68,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
 # Libraries from dpkg-shlibdeps; the Japanese font, which no library names,
-# by hand (the window draws empty boxes without one).
+# by hand (the window draws empty boxes without one), and so the sound
+# libraries, which the program loads at its first sound rather than links
+# (src/platform/Sound.cpp), so that dpkg-shlibdeps does not see them. Their
+# versions are those of the functions it uses (the packages' symbols files).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic | fonts-noto-cjk, libsndfile1 (>= 1.0.20), libpulse0 (>= 0.99.1)")
 # Answers typed in Japanese need an input method, and sound a sound server;
 # the program runs without them.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-mozc | fcitx5-mozc, pulseaudio | pipewire-pulse")

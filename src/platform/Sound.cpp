@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <dlfcn.h>
 #include <mutex>
 #include <optional>
 #include <pulse/channelmap.h>
@@ -52,6 +53,57 @@ std::int64_t Ticks(Clock::time_point t) {
     return t.time_since_epoch().count();
 }
 
+// The sound libraries, loaded at the first sound rather than with the
+// program: they and what they load (the decoders of FLAC, Vorbis, Opus and
+// MP3, PulseAudio's client) are a fifth of the program's libraries, and a
+// run without sound never needs them. The headers give the functions' types;
+// the packages that hold the libraries are dependencies of the program's
+// package all the same. A library that cannot be loaded means silence, as
+// for any sound that cannot be played.
+struct SoundLibraries {
+    decltype(&sf_open) open = nullptr;
+    decltype(&sf_close) close = nullptr;
+    decltype(&sf_readf_short) readShort = nullptr;
+    decltype(&pa_channel_map_init_extend) initChannelMap = nullptr;
+    decltype(&pa_usec_to_bytes) usecToBytes = nullptr;
+    decltype(&pa_simple_new) newStream = nullptr;
+    decltype(&pa_simple_write) write = nullptr;
+    decltype(&pa_simple_drain) drain = nullptr;
+    decltype(&pa_simple_free) freeStream = nullptr;
+};
+
+template <typename Function> bool Resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+std::optional<SoundLibraries> LoadSoundLibraries() {
+    // Never closed: the worker may be inside them when the player goes.
+    void* sndfile = ::dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
+    void* pulse = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* simple = ::dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!sndfile || !pulse || !simple)
+        return std::nullopt;
+    SoundLibraries l;
+    if (!Resolve(sndfile, "sf_open", l.open) || !Resolve(sndfile, "sf_close", l.close) ||
+        !Resolve(sndfile, "sf_readf_short", l.readShort) ||
+        !Resolve(pulse, "pa_channel_map_init_extend", l.initChannelMap) ||
+        !Resolve(pulse, "pa_usec_to_bytes", l.usecToBytes) ||
+        !Resolve(simple, "pa_simple_new", l.newStream) ||
+        !Resolve(simple, "pa_simple_write", l.write) ||
+        !Resolve(simple, "pa_simple_drain", l.drain) ||
+        !Resolve(simple, "pa_simple_free", l.freeStream))
+        return std::nullopt;
+    return l;
+}
+
+// The loaded libraries, or nothing when they cannot be had. Loaded once, at
+// the first call, from whichever thread makes it.
+const SoundLibraries* Libraries() {
+    static const std::optional<SoundLibraries> libraries = LoadSoundLibraries();
+    return libraries ? &*libraries : nullptr;
+}
+
 bool IsServerUnreachable(int error) {
     switch (error) {
     case PA_ERR_CONNECTIONREFUSED:
@@ -86,20 +138,24 @@ struct OpenedFile {
         return *this;
     }
     ~OpenedFile() {
+        // A file was opened only through the loaded libraries.
         if (file)
-            sf_close(file);
+            Libraries()->close(file);
     }
 };
 
 // Opens a file that can be played, or nothing. Only a non-empty regular file
 // is opened: a FIFO would block the open, a device would never end.
 std::optional<OpenedFile> OpenSoundFile(const std::string& pathCp932) {
+    const SoundLibraries* libraries = Libraries();
+    if (!libraries)
+        return std::nullopt;
     const std::string path = ToSystemPath(pathCp932);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return std::nullopt;
     OpenedFile opened;
-    opened.file = sf_open(path.c_str(), SFM_READ, &opened.info);
+    opened.file = libraries->open(path.c_str(), SFM_READ, &opened.info);
     if (!opened.file)
         return std::nullopt;
     const SF_INFO& info = opened.info;
@@ -145,6 +201,8 @@ struct Shared {
 };
 
 bool Play(Shared& shared, const OpenedFile& opened) {
+    // Loaded: the file was opened through them.
+    const SoundLibraries& l = *Libraries();
     const SF_INFO& info = opened.info;
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16NE;
@@ -153,18 +211,18 @@ bool Play(Shared& shared, const OpenedFile& opened) {
     pa_channel_map map{};
     // Beyond the usual layouts the extra channels become auxiliary ones
     // rather than a refused stream.
-    if (!pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
+    if (!l.initChannelMap(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT))
         return false;
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
+    buffer.tlength = static_cast<std::uint32_t>(l.usecToBytes(kTargetLatency, &spec));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
 
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Vokabo", PA_STREAM_PLAYBACK, nullptr, "sound",
-                                      &spec, &map, &buffer, &error);
+    pa_simple* stream = l.newStream(nullptr, "Vokabo", PA_STREAM_PLAYBACK, nullptr, "sound", &spec,
+                                    &map, &buffer, &error);
     if (!stream) {
         if (IsServerUnreachable(error))
             shared.StartBackOff();
@@ -182,21 +240,21 @@ bool Play(Shared& shared, const OpenedFile& opened) {
             failed = true;
             break;
         }
-        const sf_count_t frames = sf_readf_short(opened.file, samples.data(), chunkFrames);
+        const sf_count_t frames = l.readShort(opened.file, samples.data(), chunkFrames);
         if (frames <= 0)
             break;
         const auto bytes = static_cast<std::size_t>(frames * info.channels) * sizeof(short);
-        if (pa_simple_write(stream, samples.data(), bytes, &error) < 0) {
+        if (l.write(stream, samples.data(), bytes, &error) < 0) {
             failed = true;
             break;
         }
         wrote = true;
     }
-    if (!failed && wrote && pa_simple_drain(stream, &error) < 0)
+    if (!failed && wrote && l.drain(stream, &error) < 0)
         failed = true;
     // Freeing the stream disconnects it, which drops what it still holds; no
     // flush, which would wait for an answer from the server.
-    pa_simple_free(stream);
+    l.freeStream(stream);
     if (failed && IsServerUnreachable(error))
         shared.StartBackOff();
     return wrote && !failed;

@@ -2,7 +2,8 @@
 // sound at a time. Files are decoded by what they hold, not by their name
 // (every WAV encoding libsndfile knows, FLAC, Ogg), and played through the
 // desktop's sound server (PulseAudio's simple API, which PipeWire serves too)
-// on a worker thread of the player.
+// on a worker thread of the player. Both libraries are loaded at the first
+// request, not with the program; without them every request is silent.
 //
 // A request while a sound of this player plays is refused at once and the
 // playing sound goes on. A missing, empty, unreadable or undecodable file, a

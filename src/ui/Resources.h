@@ -2,11 +2,17 @@
 #pragma once
 
 #include <QIcon>
+#include <functional>
 
 namespace vokabo {
 
 // The program's icon in every size it is drawn in; empty when the build has
-// no icon files.
+// no icon files. Its files are decoded at the first picture asked of it.
 QIcon ProgramIcon();
+
+// An icon that is made by make at the first call that needs it (a picture,
+// its sizes, whether it is null) and then draws as the icon made. notNull:
+// the icon made is known not to be null, so that asking does not make it.
+QIcon LazyIcon(std::function<QIcon()> make, bool notNull = false);
 
 } // namespace vokabo

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "ui/DialogLook.h"
+#include "ui/Resources.h"
 
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -37,12 +39,18 @@ inline QFrame* MakePanel(QWidget* parent, const char* name, QRect bounds, int sh
 }
 
 // A button with a picture of the desktop's style (the program's picture
-// buttons: OK, cancel, help, the loudspeaker).
+// buttons, all on dialogs: OK, cancel, help, the loudspeaker). The style's
+// icon is asked for when the button first needs it (its first paint): the
+// dialogs are made hidden at the start, and a style's icon decodes its files
+// when it is made.
 inline QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect bounds,
                                QStyle::StandardPixmap picture) {
     auto* button = Make<QPushButton>(parent, name, bounds);
     button->setText(text);
-    button->setIcon(parent->style()->standardIcon(picture, nullptr, button));
+    button->setIcon(LazyIcon([style = QPointer<QStyle>(parent->style()),
+                              widget = QPointer<QPushButton>(button), picture] {
+        return style ? style->standardIcon(picture, nullptr, widget.data()) : QIcon();
+    }));
     return button;
 }
 

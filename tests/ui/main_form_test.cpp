@@ -11,7 +11,9 @@
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/Resources.h"
 #include "ui/UpDown.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +44,37 @@ QStringList Items(const QComboBox* box) {
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
     return items;
+}
+
+// Pictures, sizes and painting of two icons are the same at every size,
+// scale and mode.
+void CompareIcons(const QIcon& icon, const QIcon& expected) {
+    QCOMPARE(icon.availableSizes(), expected.availableSizes());
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+        for (int side : {8, 16, 24, 32, 40, 64, 100, 128, 256, 300}) {
+            const QSize size(side, side);
+            QCOMPARE(icon.actualSize(size, mode), expected.actualSize(size, mode));
+            for (qreal scale : {1.0, 1.25, 2.0}) {
+                const QPixmap a = icon.pixmap(size, scale, mode);
+                const QPixmap b = expected.pixmap(size, scale, mode);
+                QCOMPARE(a.devicePixelRatio(), b.devicePixelRatio());
+                QCOMPARE(a.toImage(), b.toImage());
+            }
+            // Painted into a rectangle wider than high: placed alike.
+            QImage painted(side + 9, side + 3, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(0);
+            QImage wanted = painted;
+            {
+                QPainter painter(&painted);
+                icon.paint(&painter, QRect(1, 2, side + 6, side), Qt::AlignCenter, mode);
+            }
+            {
+                QPainter painter(&wanted);
+                expected.paint(&painter, QRect(1, 2, side + 6, side), Qt::AlignCenter, mode);
+            }
+            QCOMPARE(painted, wanted);
+        }
+    }
 }
 
 } // namespace
@@ -516,6 +550,28 @@ private slots:
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QVERIFY(about.grab().save(QString::fromUtf8(out) + "/about.png"));
+    }
+
+    // The program's icon and the dialogs' picture buttons make their icons
+    // only when a picture is asked of them; each must draw exactly as the
+    // icon made at once: the program's files, the style's icon.
+    void lazyIconsDrawAsTheIconsTheyMake() {
+        QIcon files;
+        for (int size : {16, 32, 48, 64, 128, 256})
+            files.addFile(QStringLiteral(":/icons/vokabo-%1.png").arg(size), QSize(size, size));
+        if (files.availableSizes().isEmpty())
+            QSKIP("this build has no icon files");
+        QVERIFY(!ProgramIcon().isNull());
+        CompareIcons(ProgramIcon(), files);
+
+        QWidget dialog;
+        for (auto picture : {QStyle::SP_DialogOkButton, QStyle::SP_MediaVolume}) {
+            QPushButton* button =
+                MakeButton(&dialog, "BitBtn", QStringLiteral(" OK"), {0, 0, 85, 49}, picture);
+            const QIcon style = dialog.style()->standardIcon(picture, nullptr, button);
+            QCOMPARE(button->icon().isNull(), style.isNull());
+            CompareIcons(button->icon(), style);
+        }
     }
 };
 
