@@ -3,7 +3,8 @@
 //  - SearchFewLines: a word that stands in a few lines, words and meanings
 //    searched; GrepFewLines: `grep -F -c` of the same text over the file;
 //    SearchVersusGrep: the two in turns, the best of 20 each, and their ratio;
-//  - SearchAll: the empty text, every line a row;
+//  - SearchAll: the empty text, every line a row; SearchCommon: "ing", which
+//    stands in a fifth of the lines, beside GrepCommon, grep -F -c of it;
 //  - SortByMeaning: the first click on "意味" after a search (the collation
 //    keys made, then sorted); SortByMeaningAgain: the next click (the other
 //    way: the sorted rows read backwards); GnuSortMeanings: `sort -f` of the meanings alone (in
@@ -73,16 +74,21 @@ void BM_SearchFewLines(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
 }
 
+// grep -F -c of text over the file. Its count goes to a file: GNU grep
+// writing to /dev/null stops at the first match, counting nothing.
+std::string GrepCommand(const std::string& text) {
+    return "grep -F -c '" + text + "' '" + g_dir + "/bench.csv' >'" + g_dir + "/grep.out'";
+}
+
 void BM_GrepFewLines(benchmark::State& state) {
-    // grep counts the lines; -c keeps its output out of the figure.
-    RunCommand(state, "grep -F -c '" + g_word + "' '" + g_dir + "/bench.csv' >/dev/null");
+    RunCommand(state, GrepCommand(g_word));
 }
 
 // The search and grep taken in turns, the best of each kept: the machines
 // are shared, and the best time is the one least disturbed by others.
 void BM_SearchVersusGrep(benchmark::State& state) {
     Loaded& l = Dictionary();
-    const std::string grep = "grep -F -c '" + g_word + "' '" + g_dir + "/bench.csv' >/dev/null";
+    const std::string grep = GrepCommand(g_word);
     using Clock = std::chrono::steady_clock;
     double bestSearch = 1e9;
     double bestGrep = 1e9;
@@ -113,9 +119,19 @@ void BM_SearchAll(benchmark::State& state) {
     for (auto _ : state)
         rows = l.search.SearchDictionary("", vokabo::SearchFields::WordAndMeaning);
     state.counters["rows"] = static_cast<double>(rows);
-    // What the rows add to the loaded dictionary, against the file's size.
-    state.counters["row_bytes"] = static_cast<double>(rows * sizeof(vokabo::LineList::Span));
-    state.counters["file_bytes"] = static_cast<double>(g_bytes);
+}
+
+// A text that stands in a fifth of the lines.
+void BM_SearchCommon(benchmark::State& state) {
+    Loaded& l = Dictionary();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = l.search.SearchDictionary("ing", vokabo::SearchFields::WordAndMeaning);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_GrepCommon(benchmark::State& state) {
+    RunCommand(state, GrepCommand("ing"));
 }
 
 void BM_SortByMeaning(benchmark::State& state) {
@@ -145,6 +161,8 @@ BENCHMARK(BM_SearchFewLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepFewLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchVersusGrep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SearchAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCommon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrepCommon)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortByMeaning)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortByMeaningAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GnuSortMeanings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -1,11 +1,15 @@
 // The search mode on a big dictionary, as a learner meets it: the program
 // started for the folder given (its settings select the search mode), then,
-// once the window has painted, Enter in the empty search field, timed from
-// the key press to the painted list, and then a click on "意味", timed to the
-// painted sorted list. Prints the times, the rows and the resident memory
-// the search added, against the dictionary file's size.
+// once the window has painted, Enter in the search field (empty, or holding
+// TEXT), timed from the key press to the painted list, and then a click on
+// "意味", timed to the painted sorted list. Prints the times, the rows and the
+// resident memory the search added. With --list-only the program ends at the
+// painted list, without the click (for profiles of the listing alone).
 //
-// Usage: search_paint_bench PROGRAM_FOLDER
+// Usage: search_paint_bench [--list-only] PROGRAM_FOLDER [TEXT]
+//   TEXT is UTF-8, as typed.
+// Under valgrind --tool=callgrind --instr-atstart=no, only the key press to
+// the painted list is counted.
 // Exit codes: 0 measured, 1 no paint within the time limit, 2 bad usage.
 #include "search/DictionarySearch.h"
 #include "text/Cp932.h"
@@ -28,6 +32,12 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 namespace {
 
@@ -74,11 +84,16 @@ private:
 int main(int argc, char** argv) {
     using namespace vokabo;
     VokaboApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: search_paint_bench PROGRAM_FOLDER\n");
+    int arg = 1;
+    const bool listOnly = argc > 1 && std::string(argv[1]) == "--list-only";
+    if (listOnly)
+        ++arg;
+    if (argc - arg < 1 || argc - arg > 2) {
+        std::fprintf(stderr, "usage: search_paint_bench [--list-only] PROGRAM_FOLDER [TEXT]\n");
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString folder = QDir(QString::fromLocal8Bit(argv[arg])).absolutePath();
+    const QString text = argc - arg == 2 ? QString::fromUtf8(argv[arg + 1]) : QString();
 
     MessagePrompt prompt;
     int code = 0;
@@ -105,12 +120,23 @@ int main(int argc, char** argv) {
 
         auto sortByMeaning = [&] {
             const double searchMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            CALLGRIND_STOP_INSTRUMENTATION;
             listed = ResidentBytes();
+            if (listOnly) {
+                std::printf("search for \"%s\", rows: %zu\n", text.toUtf8().constData(),
+                            form.Search().RowCount());
+                std::printf("Enter to painted list: %.1f ms\n", searchMs);
+                std::printf("resident memory added by the listed rows: %.1f MB\n",
+                            static_cast<double>(listed - before) / 1e6);
+                QCoreApplication::exit(0);
+                return;
+            }
             QHeaderView* header = list->horizontalHeader();
             const QPoint at(header->sectionViewportPosition(1) + 20, header->height() / 2);
             listPaint.Arm([&, searchMs] {
                 const double sortMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-                std::printf("rows: %zu\n", form.Search().RowCount());
+                std::printf("search for \"%s\", rows: %zu\n", text.toUtf8().constData(),
+                            form.Search().RowCount());
                 std::printf("Enter to painted list: %.1f ms\n", searchMs);
                 std::printf("resident memory added by the listed rows: %.1f MB\n",
                             static_cast<double>(listed - before) / 1e6);
@@ -129,8 +155,10 @@ int main(int argc, char** argv) {
 
         windowPaint.Arm([&] {
             edit->setFocus();
+            edit->setText(text);
             before = ResidentBytes();
             listPaint.Arm(sortByMeaning);
+            CALLGRIND_START_INSTRUMENTATION;
             timer.start();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(edit, &press);

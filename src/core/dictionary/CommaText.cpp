@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vokabo {
 namespace {
@@ -113,6 +116,27 @@ void SplitCommaText(std::string_view line, std::vector<std::string>& fields) {
 }
 
 bool HasTwoFields(std::string_view line) {
+#if defined(__SSE2__)
+    // The common line is answered from its first sixteen bytes: a first
+    // field without blanks or quotes, ended within them by a comma that no
+    // blank follows. Every other line takes the steps below.
+    if (line.size() >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+        // Blanks are 1 to 32, which less one are at most 31.
+        const __m128i low = _mm_set1_epi8(31);
+        const __m128i blank =
+            _mm_cmpeq_epi8(_mm_max_epu8(_mm_sub_epi8(x, _mm_set1_epi8(1)), low), low);
+        const __m128i stop =
+            _mm_or_si128(blank, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')),
+                                             _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask != 0) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(mask));
+            if (at > 0 && at + 1 < line.size() && line[at] == ',' && !IsBlank(line[at + 1]))
+                return true;
+        }
+    }
+#endif
     // The steps of SplitCommaText up to the start of its second field.
     const char* p = line.data();
     const char* const end = p + line.size();

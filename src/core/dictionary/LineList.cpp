@@ -8,9 +8,15 @@ std::string& LineList::Own() {
     return *text_;
 }
 
+std::vector<LineList::Span>& LineList::OwnSpans() {
+    if (spans_.use_count() > 1)
+        spans_ = std::make_shared<std::vector<Span>>(*spans_);
+    return *spans_;
+}
+
 void LineList::push_back(std::string_view line) {
     std::string& text = Own();
-    spans_.emplace_back(text.size(), std::uint64_t{line.size()});
+    OwnSpans().emplace_back(text.size(), std::uint64_t{line.size()});
     text.append(line);
     // Lines added one by one are kept as a file holds them, so that a line's
     // number can be counted from the line ends before it.
@@ -19,7 +25,7 @@ void LineList::push_back(std::string_view line) {
 
 void LineList::Assign(std::string buffer, std::vector<Span> spans) {
     text_ = std::make_shared<std::string>(std::move(buffer));
-    spans_ = std::move(spans);
+    spans_ = std::make_shared<std::vector<Span>>(std::move(spans));
 }
 
 } // namespace vokabo

@@ -18,15 +18,15 @@ public:
     // 4 GiB or more must keep its length, and the pair takes 16 bytes either way.
     using Span = std::pair<std::uint64_t, std::uint64_t>;
 
-    std::size_t size() const { return spans_.size(); }
-    bool empty() const { return spans_.empty(); }
+    std::size_t size() const { return spans_->size(); }
+    bool empty() const { return spans_->empty(); }
     std::string_view operator[](std::size_t i) const {
-        const Span& s = spans_[i];
+        const Span& s = (*spans_)[i];
         return std::string_view(text_->data() + s.first, s.second);
     }
     void clear() {
         text_ = std::make_shared<std::string>();
-        spans_.clear();
+        spans_ = std::make_shared<std::vector<Span>>();
     }
     void push_back(std::string_view line);
     // Takes ownership of a buffer and cuts it into lines by spans that the
@@ -34,14 +34,15 @@ public:
     void Assign(std::string buffer, std::vector<Span> spans);
     // Keeps the lines for which keep(line) is true, in order.
     template <typename Keep> void KeepIf(Keep keep) {
+        std::vector<Span>& spans = OwnSpans();
         std::size_t out = 0;
-        for (std::size_t i = 0; i < spans_.size(); ++i)
+        for (std::size_t i = 0; i < spans.size(); ++i)
             if (keep((*this)[i]))
-                spans_[out++] = spans_[i];
-        spans_.resize(out);
+                spans[out++] = spans[i];
+        spans.resize(out);
     }
     void reserve(std::size_t lines, std::size_t bytes) {
-        spans_.reserve(lines);
+        OwnSpans().reserve(lines);
         Own().reserve(bytes);
     }
 
@@ -49,16 +50,20 @@ public:
     // the buffer keeps its lines readable after this list has moved on to
     // other text (the search results outlive a change of dictionary).
     std::shared_ptr<const std::string> Buffer() const { return text_; }
-    const Span& SpanOf(std::size_t i) const { return spans_[i]; }
+    const Span& SpanOf(std::size_t i) const { return (*spans_)[i]; }
+    // The span of every line, shared likewise: a holder of both can name a
+    // line by its number alone.
+    std::shared_ptr<const std::vector<Span>> Spans() const { return spans_; }
 
 private:
-    // The buffer, unshared before it is written to: a copy of the list or a
-    // holder of Buffer() never sees it change.
+    // The buffer and the spans, each unshared before it is written to: a copy
+    // of the list or a holder of Buffer() or Spans() never sees it change.
     std::string& Own();
+    std::vector<Span>& OwnSpans();
 
     // Moved in by Assign, so that a cut file is not copied.
     std::shared_ptr<std::string> text_ = std::make_shared<std::string>();
-    std::vector<Span> spans_;
+    std::shared_ptr<std::vector<Span>> spans_ = std::make_shared<std::vector<Span>>();
 };
 
 } // namespace vokabo

@@ -7,9 +7,15 @@
 #include "text/SortKeyMaker.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <string.h>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vokabo {
 namespace {
@@ -34,20 +40,65 @@ std::string CellOf(const std::vector<std::string>& fields, int column) {
     return std::string(CellText(fields, column));
 }
 
+// The first place of needle in [data, data + size), or null. Sixteen places
+// are tried at once by their first and last bytes, and only those where both
+// match are compared whole: a short needle is found in a fraction of the
+// instructions memmem takes.
+const char* FindBytes(const char* data, std::size_t size, std::string_view needle) {
+    const std::size_t m = needle.size();
+    if (size < m)
+        return nullptr;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (m >= 2) {
+        const std::size_t starts = size - m + 1;
+        const __m128i first = _mm_set1_epi8(needle.front());
+        const __m128i last = _mm_set1_epi8(needle.back());
+        for (; i + 16 <= starts; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask != 0) {
+                const char* at = data + i + static_cast<std::size_t>(std::countr_zero(mask));
+                std::size_t k = 1;
+                while (k + 1 < m && at[k] == needle[k])
+                    ++k;
+                if (k + 1 >= m)
+                    return at;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    return static_cast<const char*>(::memmem(data + i, size - i, needle.data(), m));
+}
+
 } // namespace
 
 std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFields fields) {
     SearchSortOrder.fill(0);
-    rows_.clear();
+    // The memory of the last search's rows goes back before this one's are
+    // taken.
+    std::vector<LineNumber>().swap(rows_);
+    allLines_ = false;
+    rowCount_ = 0;
     sortedColumn_ = -1;
 
     const LineList& lines = dictionary_.Lines();
     text_ = lines.Buffer();
+    lines_ = lines.Spans();
+    const std::size_t count =
+        std::min<std::size_t>(lines.size(), std::numeric_limits<LineNumber>::max());
     const bool words = fields != SearchFields::Meaning;
     const bool meanings = fields != SearchFields::Word;
     const bool all = text.empty();
-    if (all)
-        rows_.reserve(lines.size());
+    // Every line is a row until one is left out. Otherwise room is taken
+    // for every line at once: only the pages the rows fill are touched, and
+    // the rows are never moved as they grow.
+    allLines_ = all;
+    if (!all)
+        rows_.reserve(count);
 
     // Most lines hold the text nowhere, so the text is first looked for in
     // the whole buffer at once (as fast as memory can be read), and only the
@@ -71,7 +122,7 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
 
     // However many lines lack a meaning, the search shows one box for them.
     HeldFormatErrors held(dictionary_);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const LineList::Span& span = lines.SpanOf(i);
         const std::string_view line = lines[i];
         if (prefilter && line.size() >= text.size()) {
@@ -82,12 +133,20 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
                 hitFrom = first;
                 limit = std::min(size, std::max(first + Window, lastStart + 1));
                 const std::size_t end = std::min(size, limit + text.size() - 1);
-                const void* at = ::memmem(base + first, end - first, text.data(), text.size());
-                hit = at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : None;
+                const char* at = FindBytes(base + first, end - first, text);
+                hit = at ? static_cast<std::size_t>(at - base) : None;
                 searched = true;
             }
         }
         if (!HasTwoFields(line)) {
+            if (allLines_) {
+                // The lines before this one are rows; from here on the rows
+                // are written out.
+                allLines_ = false;
+                rows_.reserve(count - 1);
+                for (std::size_t r = 0; r < i; ++r)
+                    rows_.push_back(static_cast<LineNumber>(r));
+            }
             // Notes this line for error 4.
             dictionary_.SplitDictionaryLine(static_cast<int>(i));
             continue;
@@ -98,21 +157,34 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
                     hit > span.first + line.size() - text.size())
                     continue;
             }
-            SplitCommaText(line, fields_);
-            const bool match = (words && ContainsOnBoundary(fields_[0], text)) ||
-                               (meanings && ContainsOnBoundary(fields_[1], text));
+            // A line with two fields has both: they are stepped to, not cut
+            // out.
+            const bool match =
+                (words && ContainsOnBoundary(*CommaTextField(line, 0, wordScratch_), text)) ||
+                (meanings && ContainsOnBoundary(*CommaTextField(line, 1, meaningScratch_), text));
             if (!match)
                 continue;
         }
-        rows_.push_back(span);
+        if (!allLines_)
+            rows_.push_back(static_cast<LineNumber>(i));
     }
+    rowCount_ = allLines_ ? count : rows_.size();
     held.Show();
-    return rows_.size();
+    return rowCount_;
 }
 
 std::string_view DictionarySearch::Line(std::size_t row) const {
-    const LineList::Span& span = rows_[row];
+    const LineList::Span& span = (*lines_)[LineOf(row)];
     return std::string_view(text_->data() + span.first, span.second);
+}
+
+void DictionarySearch::ListRows() {
+    if (!allLines_)
+        return;
+    rows_.resize(rowCount_);
+    for (std::size_t r = 0; r < rowCount_; ++r)
+        rows_[r] = static_cast<LineNumber>(r);
+    allLines_ = false;
 }
 
 SearchCells DictionarySearch::Cells(std::size_t row) const {
@@ -125,7 +197,7 @@ std::string DictionarySearch::Cell(std::size_t row, int column) const {
 }
 
 void DictionarySearch::SortRows(int column, std::size_t* follow) {
-    const std::size_t n = rows_.size();
+    const std::size_t n = rowCount_;
     // Unset on purpose: every item is written below, and 16 bytes a row of
     // fresh memory are not written twice.
     std::unique_ptr<SortItem[]> items(new SortItem[n]);
@@ -153,14 +225,23 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
     };
     const std::size_t half = n / 2;
     if (n >= 65536) {
-        std::thread second([&] {
-            makeHeads(half, n);
-            std::sort(items.get() + half, items.get() + n, byHead);
-        });
+        std::thread second([&] { makeHeads(half, n); });
         makeHeads(0, half);
-        std::sort(items.get(), items.get() + half, byHead);
         second.join();
-        std::inplace_merge(items.get(), items.get() + half, items.get() + n, byHead);
+        // The items are split at the middle one of a sample, those before it
+        // first, and each part is sorted on its own core: no merge after,
+        // and so no buffer of half the items beside them.
+        std::vector<SortItem> sample;
+        constexpr std::size_t Samples = 1023;
+        for (std::size_t k = 0; k < Samples; ++k)
+            sample.push_back(items[k * (n / Samples)]);
+        std::nth_element(sample.begin(), sample.begin() + Samples / 2, sample.end(), byHead);
+        const SortItem pivot = sample[Samples / 2];
+        SortItem* const middle = std::partition(
+            items.get(), items.get() + n, [&](const SortItem& x) { return byHead(x, pivot); });
+        std::thread other([&] { std::sort(middle, items.get() + n, byHead); });
+        std::sort(items.get(), middle, byHead);
+        other.join();
     } else {
         makeHeads(0, n);
         std::sort(items.get(), items.get() + n, byHead);
@@ -222,12 +303,13 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
     // The rows take the items' order: read where they were, written in
     // order. (Following the permutation's cycles in place would save the
     // new table but jumps about both tables, a cache miss a step.)
-    std::vector<LineList::Span> sorted;
+    std::vector<LineNumber> sorted;
     sorted.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        sorted.push_back(rows_[items[i].row]);
+        sorted.push_back(LineOf(items[i].row));
     items.reset();
     rows_.swap(sorted);
+    allLines_ = false;
     sortedColumn_ = column;
     sortedOrder_ = order < 0 ? -1 : 1;
 }
@@ -241,9 +323,10 @@ void DictionarySearch::ListView_SearchColumnClick(int column, std::size_t* follo
         // Already in this column's order: the other way is the same rows
         // read backwards.
         if (sortedOrder_ != order) {
+            ListRows();
             std::reverse(rows_.begin(), rows_.end());
-            if (follow && *follow < rows_.size())
-                *follow = rows_.size() - 1 - *follow;
+            if (follow && *follow < rowCount_)
+                *follow = rowCount_ - 1 - *follow;
             sortedOrder_ = order;
         }
         return;

@@ -1,10 +1,11 @@
 // The dictionary search of the search mode: the result rows of
 // ListView_Search, how they are found, and their sort by any column.
 //
-// A row is the span of its dictionary line in the dictionary's text, which
-// the search holds on to; its three cells are cut from the line when they are
-// shown. So a million rows cost 16 bytes each, and the rows stay as they were
-// when another dictionary is loaded.
+// A row is the number of its dictionary line; the search holds on to the
+// dictionary's text and line table, so the rows stay as they were when
+// another dictionary is loaded. Its three cells are cut from the line when
+// they are shown. So a row costs 4 bytes, and a search that lists every line
+// of the dictionary costs none: its rows are the lines.
 #pragma once
 
 #include "dictionary/LineList.h"
@@ -48,7 +49,7 @@ public:
     // every column's direction. Returns the number of rows.
     std::size_t SearchDictionary(std::string_view text, SearchFields fields);
 
-    std::size_t RowCount() const { return rows_.size(); }
+    std::size_t RowCount() const { return rowCount_; }
     // The cells of row (in the order shown), or one cell: 0 the word,
     // 1 the meaning, 2 the wave-file name.
     SearchCells Cells(std::size_t row) const;
@@ -84,19 +85,33 @@ private:
         std::uint32_t tail;
         std::uint32_t row;
     };
+    // The number of a dictionary line: a list of more lines than this is
+    // searched up to this many.
+    using LineNumber = std::uint32_t;
+
+    LineNumber LineOf(std::size_t row) const {
+        return allLines_ ? static_cast<LineNumber>(row) : rows_[row];
+    }
     std::string_view Line(std::size_t row) const;
+    // Writes out the rows of a search that listed every line.
+    void ListRows();
     void SortRows(int column, std::size_t* follow);
 
     Dictionary& dictionary_;
-    // The dictionary text the rows were found in.
+    // The dictionary text the rows were found in, and its line table.
     std::shared_ptr<const std::string> text_;
-    std::vector<LineList::Span> rows_;
+    std::shared_ptr<const std::vector<LineList::Span>> lines_;
+    // The line of each row; empty while allLines_, when row r is line r.
+    std::vector<LineNumber> rows_;
+    bool allLines_ = false;
+    std::size_t rowCount_ = 0;
     // The column the rows stand sorted by since the last search, or -1, and
     // which way (1 ascending, -1 descending).
     int sortedColumn_ = -1;
     std::int32_t sortedOrder_ = 0;
-    // Scratch fields of the search.
-    std::vector<std::string> fields_;
+    // Scratch for a field with a doubled quote, one for each field searched.
+    std::string wordScratch_;
+    std::string meaningScratch_;
 };
 
 } // namespace vokabo

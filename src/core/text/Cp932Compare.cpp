@@ -220,10 +220,14 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
 std::size_t FindOnBoundary(std::string_view hay, std::string_view needle) {
     if (needle.empty())
         return 0;
-    for (std::size_t i = 0; i < hay.size(); i += CharLength(hay, i)) {
-        if (hay.size() - i < needle.size())
-            break;
-        if (hay.compare(i, needle.size(), needle) == 0)
+    // The bytes are looked for first, and the characters walked only up to
+    // each place they stand: most fields hold them nowhere.
+    std::size_t i = 0;
+    for (std::size_t at = hay.find(needle); at != std::string_view::npos;
+         at = hay.find(needle, i)) {
+        while (i < at)
+            i += CharLength(hay, i);
+        if (i == at)
             return i;
     }
     return std::string_view::npos;

@@ -1,3 +1,4 @@
+#include "dictionary/CommaText.h"
 #include "dictionary/Dictionary.h"
 #include "fakes/FakePrompt.h"
 #include "search/DictionarySearch.h"
@@ -8,7 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vokabo {
@@ -355,6 +358,74 @@ TEST_F(SearchTest, RowsOutliveALoadOfAnotherDictionary) {
     search_.ListView_SearchColumnClick(0);
     search_.ListView_SearchColumnClick(0);
     EXPECT_EQ(Column(0), (Words{"pear", "apple"}));
+}
+
+TEST_F(SearchTest, RowsOutliveChangesToTheDictionarysOwnLines) {
+    // The rows name lines of the table they were found in; changing the
+    // dictionary's lines afterwards leaves that table as it was.
+    Load({"apple,りんご", "pear,なし", "fig,いちじく"});
+    Search("", SearchFields::WordAndMeaning);
+    dictionary_.Lines().KeepIf([](std::string_view line) { return line.starts_with("fig"); });
+    dictionary_.Lines().push_back(Sjis("plum,すもも"));
+    EXPECT_EQ(dictionary_.Lines().size(), 2u);
+    EXPECT_EQ(Column(0), (Words{"apple", "pear", "fig"}));
+    EXPECT_EQ(Column(1), (Words{"りんご", "なし", "いちじく"}));
+}
+
+// The next random line of up to 40 characters that steer the search: the
+// bytes of the texts looked for, commas, quotes, blanks, a double-byte
+// character whose second byte is "A".
+std::string RandomLine(std::uint64_t& state) {
+    static const char* const pieces[] = {"a", "b", "g", "in", "A", ",", "\"", " ", "ア", "ng"};
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    std::uint64_t bits = state;
+    const std::size_t length = (bits >> 58) % 41;
+    std::string line;
+    for (std::size_t k = 0; k < length; ++k) {
+        bits = bits * 6364136223846793005ull + 1;
+        line += pieces[(bits >> 59) % std::size(pieces)];
+    }
+    return line;
+}
+
+TEST_F(SearchTest, ListsWhatTheFieldsOfEachLineHoldOnRandomLines) {
+    // The rows against the fields of every line, cut one by one: the text
+    // is found in the whole buffer first, sixteen places at a time, and
+    // only the lines that hold its bytes are looked at.
+    std::vector<std::string> lines;
+    std::uint64_t state = 2024;
+    for (int i = 0; i < 4000; ++i)
+        lines.push_back(RandomLine(state));
+    Load(lines);
+    const char* const texts[] = {"",    "a",   "ing", "ng",  "gin", "A",
+                                 "アA", "a,b", "\"a", "b a", "inga"};
+    const SearchFields kinds[] = {SearchFields::WordAndMeaning, SearchFields::Word,
+                                  SearchFields::Meaning};
+    for (const char* text : texts) {
+        for (SearchFields kind : kinds) {
+            const std::string needle = Sjis(text);
+            Words words;
+            Words meanings;
+            for (const std::string& line : lines) {
+                const std::vector<std::string> fields = SplitCommaText(Sjis(line));
+                if (fields.size() < 2)
+                    continue;
+                const bool match =
+                    (kind != SearchFields::Meaning && ContainsOnBoundary(fields[0], needle)) ||
+                    (kind != SearchFields::Word && ContainsOnBoundary(fields[1], needle));
+                if (match) {
+                    words.push_back(Cp932ToUtf8(fields[0]));
+                    meanings.push_back(Cp932ToUtf8(fields[1]));
+                }
+            }
+            prompt_.messages.clear();
+            EXPECT_EQ(Search(text, kind), words.size()) << '[' << text << ']';
+            EXPECT_EQ(Column(0), words) << '[' << text << ']';
+            EXPECT_EQ(Column(1), meanings) << '[' << text << ']';
+            // The lines without a meaning, in one box every time.
+            EXPECT_EQ(prompt_.messages.size(), 1u);
+        }
+    }
 }
 
 TEST_F(SearchTest, SearchesTheWholeDictionaryWhateverTheBlock) {
