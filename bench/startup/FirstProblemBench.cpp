@@ -33,6 +33,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <sys/resource.h>
 
 // Under valgrind --tool=callgrind --collect-atstart=no, only the presses are
 // counted: from the key to the painted problem.
@@ -88,6 +89,14 @@ double MonotonicSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// Page faults of this process so far: the first touch of new memory, which
+// on a virtual machine costs some microseconds a page.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,8 +141,9 @@ int main(int argc, char** argv) {
         int pressed = 0;
 
         std::function<void()> press = [&] {
-            problemPaint.Arm([&, from = MonotonicSeconds()] {
+            problemPaint.Arm([&, from = MonotonicSeconds(), faults = MinorFaults()] {
                 const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                const long faulted = MinorFaults() - faults;
                 VOKABO_TOGGLE_COLLECT();
                 std::fprintf(stderr, "press %d: monotonic %.6f,%.6f\n", pressed, from,
                              MonotonicSeconds());
@@ -142,7 +152,8 @@ int main(int argc, char** argv) {
                     QCoreApplication::exit(1);
                     return;
                 }
-                std::printf("press %d: Return to painted first problem: %.2f ms\n", pressed, ms);
+                std::printf("press %d: Return to painted first problem: %.2f ms, %ld page faults\n",
+                            pressed, ms, faulted);
                 std::fflush(stdout);
                 if (pressed == presses) {
                     QCoreApplication::exit(0);

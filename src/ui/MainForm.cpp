@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace vokabo {
 TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
@@ -78,6 +79,7 @@ QWidget* TMainForm::ProblemDisplay() const {
 
 void TMainForm::ComboBox_AnserTypeChange() {
     setup_.ComboBox_AnserTypeChange(ComboBox_AnserType->currentIndex());
+    PrepareProblemListSoon();
 }
 
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
@@ -145,6 +147,7 @@ void TMainForm::ShowMaxBlockNo(const std::string& text) {
 
 void TMainForm::DictionaryLoaded() {
     ShowWeakWordCount(); // weak words
+    PrepareProblemListSoon();
 }
 
 void TMainForm::ShowProblemDisplay(bool memo) {
@@ -178,6 +181,23 @@ void TMainForm::Menu_Help_HelpClick() {
 void TMainForm::Menu_Help_VersionClick() {
     TForm_About about(this);
     about.exec();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        PrepareProblemListSoon();
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::PrepareProblemListSoon() {
+    // Before the first frame the start would wait for it: that frame asks.
+    if (!painted_)
+        return;
+    // After the frame or the handler now running, a moment before any key
+    // the learner can press.
+    QTimer::singleShot(0, this, [this] { run_.PrepareProblemList(setup_.Mode()); });
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

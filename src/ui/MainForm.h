@@ -117,6 +117,7 @@ public slots:
     void ListView_SearchChange(const QItemSelection& selected, const QItemSelection& deselected);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,6 +130,11 @@ private:
     void BuildMenus();
     void Wire();
     void FormClose();
+
+    // Once the window has painted, and after a dictionary or a mode is
+    // chosen: the problem list's memory is taken while the window is idle
+    // (StudyRun::PrepareProblemList), not when the start button is pressed.
+    void PrepareProblemListSoon();
 
     // The one of EditBox_Problem and Memo_Problem the settings show.
     QWidget* ProblemDisplay() const;
@@ -198,6 +204,7 @@ private:
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
+    bool painted_ = false;
     // Weak words and the progress chart.
     StudyHistory& history_;
     Clock& clock_;

@@ -112,6 +112,17 @@ void StudyRun::FormClose() {
     state_ = RunState::Idle;
 }
 
+void StudyRun::PrepareProblemList(std::int32_t mode) {
+    if (InRun() || mode < 0 || mode == atSearch)
+        return;
+    std::size_t n =
+        std::min<std::size_t>(dictionary_.Lines().size(), std::numeric_limits<std::int32_t>::max());
+    if (settings_.IsDictionaryBlock == 1)
+        n = std::min<std::size_t>(
+            n, static_cast<std::size_t>(EffectiveBlockSize(settings_.DictionaryBlockCount)));
+    problems_.Reserve(n);
+}
+
 // --- Weak words ------------------------------------------------------------
 
 void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {

@@ -52,6 +52,11 @@ public:
     void Menu_Study_WeakWordsClick(std::int32_t mode);
     bool IsWeakRun() const { return InRun() && weakRun_; }
 
+    // Takes the memory of the problem list that a run in mode over the
+    // loaded dictionary (or its block) would build, so that the start button
+    // does not wait for it. Nothing in the search mode or during a run.
+    void PrepareProblemList(std::int32_t mode);
+
     // The steps, with the program's return codes.
     int InitStudy();
     int NextProblem();

@@ -436,3 +436,37 @@ TEST_F(StudyRunTest, AHistoryFileThatCannotBeWrittenEndsTheRunAsDesigned) {
 
 } // namespace
 } // namespace vokabo
+
+namespace vokabo {
+namespace {
+
+// The problem list's memory taken ahead: the whole dictionary or its block in
+// a study mode, nothing in the search mode or with no mode, and a run in
+// progress goes on with its list as it was.
+TEST_F(StudyRunTest, PreparingTheListTakesMemoryOnlyForARunToCome) {
+    StudyRun& run = Load(Words(40));
+    run.PrepareProblemList(atSearch);
+    run.PrepareProblemList(-1);
+    EXPECT_EQ(problems_.Indices().capacity(), 0u);
+    settings_->IsDictionaryBlock = 1;
+    settings_->DictionaryBlockCount = 10;
+    run.PrepareProblemList(atTangoInput);
+    EXPECT_GE(problems_.Indices().capacity(), 10u);
+    EXPECT_LT(problems_.Indices().capacity(), 40u);
+    settings_->IsDictionaryBlock = 0;
+    run.PrepareProblemList(atMean4Taku);
+    EXPECT_GE(problems_.Indices().capacity(), 40u);
+    EXPECT_TRUE(problems_.empty());
+
+    settings_->IsRandomProblem = 1;
+    run.BitBtn_StartClick(atTangoInput);
+    const std::vector<std::int32_t> order = problems_.Indices();
+    const std::string question = view_.question;
+    run.PrepareProblemList(atTangoInput);
+    EXPECT_EQ(problems_.Indices(), order);
+    EXPECT_EQ(view_.question, question);
+    EXPECT_TRUE(run.IsStudying());
+}
+
+} // namespace
+} // namespace vokabo
