@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <new>
 
 namespace vokabo {
 namespace {
@@ -120,7 +121,12 @@ void StudyRun::PrepareProblemList(std::int32_t mode) {
     if (settings_.IsDictionaryBlock == 1)
         n = std::min<std::size_t>(
             n, static_cast<std::size_t>(EffectiveBlockSize(settings_.DictionaryBlockCount)));
-    problems_.Reserve(n);
+    try {
+        problems_.Reserve(n);
+    } catch (const std::bad_alloc&) {
+        // Only taken ahead: the run asks for the memory again when it starts
+        // and says so there if it cannot have it, as it always has.
+    }
 }
 
 // --- Weak words ------------------------------------------------------------
