@@ -88,6 +88,7 @@ void TMainForm::Toolbar_ComboBox_DictionaryChange() {
 
 void TMainForm::Edit_BlockNoChange() {
     setup_.Edit_BlockNoChange(FromQt(Edit_BlockNo->text()));
+    PrepareProblemListSoon();
 }
 
 void TMainForm::Menu_File_ReReadDictionaryClick() {

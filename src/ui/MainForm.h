@@ -131,9 +131,10 @@ private:
     void Wire();
     void FormClose();
 
-    // Once the window has painted, and after a dictionary or a mode is
-    // chosen: the problem list's memory is taken while the window is idle
-    // (StudyRun::PrepareProblemList), not when the start button is pressed.
+    // Once the window has painted, after a dictionary, a mode, a block or
+    // the settings are chosen, and after a run: the next run's problem list
+    // is built while the window is idle (StudyRun::PrepareProblemList), not
+    // when the start button is pressed.
     void PrepareProblemListSoon();
 
     // The one of EditBox_Problem and Memo_Problem the settings show.

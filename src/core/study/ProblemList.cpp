@@ -75,15 +75,6 @@ private:
 
 } // namespace
 
-void ProblemList::Reserve(std::size_t n) {
-    if (n <= indices_.capacity())
-        return;
-    const std::size_t size = indices_.size();
-    indices_.reserve(n);
-    indices_.resize(n);
-    indices_.resize(size);
-}
-
 std::string ProblemList::Line(std::size_t i, const LineList& dictionary) const {
     std::int32_t index = indices_[i];
     char digits[16];

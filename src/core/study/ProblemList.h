@@ -29,11 +29,6 @@ public:
     }
     void Append(std::int32_t dictionaryIndex) { indices_.push_back(dictionaryIndex); }
     std::vector<std::int32_t>& Indices() { return indices_; }
-    // Takes memory for n problems and writes to it once, so that a list of
-    // up to n built later finds it mapped: on a million lines the system's
-    // first touch of the 4 MB, page by page, costs more than building the
-    // list. The problems held stay as they are.
-    void Reserve(std::size_t n);
     const std::vector<std::int32_t>& Indices() const { return indices_; }
 
 private:

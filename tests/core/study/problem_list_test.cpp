@@ -216,33 +216,3 @@ TEST_F(ProblemListTest, ShuffleMatchesProbeForwardPlacementAcrossWordEdges) {
 
 } // namespace
 } // namespace vokabo
-
-namespace vokabo {
-namespace {
-
-// Memory taken ahead (while the window is idle) leaves the problems held as
-// they are, and a list built into it is the one built without it.
-TEST_F(ProblemListTest, ReservingKeepsTheProblemsAndTheOrderBuiltLater) {
-    problems_.Append(7);
-    problems_.Append(3);
-    problems_.Reserve(5000);
-    EXPECT_EQ(problems_.Indices(), (std::vector<std::int32_t>{7, 3}));
-    EXPECT_GE(problems_.Indices().capacity(), 5000u);
-    problems_.Reserve(10); // less than held: nothing changes
-    EXPECT_EQ(problems_.Indices(), (std::vector<std::int32_t>{7, 3}));
-
-    const LineList dictionary = MakeDictionary(4097);
-    for (int randomOrder : {0, 1}) {
-        settings_.IsRandomProblem = randomOrder;
-        ProblemList fresh;
-        RandomSource reference;
-        reference.Seed(11);
-        random_.Seed(11);
-        ASSERT_EQ(BuildProblemList(dictionary, settings_, reference, fresh), 4097);
-        ASSERT_EQ(BuildProblemList(dictionary, settings_, random_, problems_), 4097);
-        EXPECT_EQ(problems_.Indices(), fresh.Indices());
-    }
-}
-
-} // namespace
-} // namespace vokabo
