@@ -196,9 +196,18 @@ void TMainForm::PrepareProblemListSoon() {
     // Before the first frame the start would wait for it: that frame asks.
     if (!painted_)
         return;
-    // After the frame or the handler now running, a moment before any key
-    // the learner can press.
-    QTimer::singleShot(0, this, [this] { run_.PrepareProblemList(setup_.Mode()); });
+    // A tenth of a second on, when the window has painted what changed and
+    // before the learner can have read it and pressed a key; asked again
+    // meanwhile (a block number typed digit by digit), it waits anew. A key
+    // pressed sooner finds no list and the run builds its own, as always.
+    if (!prepareTimer_) {
+        prepareTimer_ = new QTimer(this);
+        prepareTimer_->setSingleShot(true);
+        prepareTimer_->setInterval(100);
+        connect(prepareTimer_, &QTimer::timeout, this,
+                [this] { run_.PrepareProblemList(setup_.Mode()); });
+    }
+    prepareTimer_->start();
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

@@ -206,6 +206,7 @@ private:
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
     bool painted_ = false;
+    QTimer* prepareTimer_ = nullptr;
     // Weak words and the progress chart.
     StudyHistory& history_;
     Clock& clock_;
