@@ -114,7 +114,7 @@ void StudyRun::FormClose() {
 }
 
 void StudyRun::PrepareProblemList(std::int32_t mode) {
-    if (InRun() || mode < 0 || mode == atSearch)
+    if (InRun() || mode < 0 || mode == atSearch || (prepared_ && IsCurrent(*prepared_)))
         return;
     prepared_.reset();
     // Built with a copy of the generator, and the block range it sets put
@@ -145,15 +145,19 @@ void StudyRun::PrepareProblemList(std::int32_t mode) {
         prepared_ = p;
 }
 
+bool StudyRun::IsCurrent(const PreparedList& p) const {
+    return p.lines == dictionary_.Lines().size() &&
+           p.isDictionaryBlock == settings_.IsDictionaryBlock &&
+           p.blockNo == settings_.DictionaryBlockNo &&
+           p.blockCount == settings_.DictionaryBlockCount &&
+           p.isRandomProblem == settings_.IsRandomProblem && p.randomBefore == random_.State() &&
+           p.size == problems_.size();
+}
+
 bool StudyRun::TakePreparedList() {
     std::optional<PreparedList> p = std::move(prepared_);
     prepared_.reset();
-    if (!p || weakRun_ || p->lines != dictionary_.Lines().size() ||
-        p->isDictionaryBlock != settings_.IsDictionaryBlock ||
-        p->blockNo != settings_.DictionaryBlockNo ||
-        p->blockCount != settings_.DictionaryBlockCount ||
-        p->isRandomProblem != settings_.IsRandomProblem || p->randomBefore != random_.State() ||
-        p->size != problems_.size())
+    if (!p || weakRun_ || !IsCurrent(*p))
         return false;
     // What BuildProblemList would have left, had it been called now.
     settings_.DictionaryBlockStart = p->blockStart;

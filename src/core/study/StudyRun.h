@@ -158,6 +158,8 @@ private:
         std::size_t size = 0;
     };
     std::optional<PreparedList> prepared_;
+    // Whether a build now would give the list built ahead.
+    bool IsCurrent(const PreparedList& p) const;
     // Whether the list built ahead is the one a build now would give: then
     // the generator and the block range are left as that build leaves them.
     // Forgets the list either way.
