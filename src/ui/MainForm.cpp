@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace vokabo {
 TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
@@ -78,6 +79,7 @@ QWidget* TMainForm::ProblemDisplay() const {
 
 void TMainForm::ComboBox_AnserTypeChange() {
     setup_.ComboBox_AnserTypeChange(ComboBox_AnserType->currentIndex());
+    PrepareProblemListSoon();
 }
 
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
@@ -86,6 +88,7 @@ void TMainForm::Toolbar_ComboBox_DictionaryChange() {
 
 void TMainForm::Edit_BlockNoChange() {
     setup_.Edit_BlockNoChange(FromQt(Edit_BlockNo->text()));
+    PrepareProblemListSoon();
 }
 
 void TMainForm::Menu_File_ReReadDictionaryClick() {
@@ -145,6 +148,7 @@ void TMainForm::ShowMaxBlockNo(const std::string& text) {
 
 void TMainForm::DictionaryLoaded() {
     ShowWeakWordCount(); // weak words
+    PrepareProblemListSoon();
 }
 
 void TMainForm::ShowProblemDisplay(bool memo) {
@@ -178,6 +182,32 @@ void TMainForm::Menu_Help_HelpClick() {
 void TMainForm::Menu_Help_VersionClick() {
     TForm_About about(this);
     about.exec();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        PrepareProblemListSoon();
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::PrepareProblemListSoon() {
+    // Before the first frame the start would wait for it: that frame asks.
+    if (!painted_)
+        return;
+    // A tenth of a second on, when the window has painted what changed and
+    // before the learner can have read it and pressed a key; asked again
+    // meanwhile (a block number typed digit by digit), it waits anew. A key
+    // pressed sooner finds no list and the run builds its own, as always.
+    if (!prepareTimer_) {
+        prepareTimer_ = new QTimer(this);
+        prepareTimer_->setSingleShot(true);
+        prepareTimer_->setInterval(100);
+        connect(prepareTimer_, &QTimer::timeout, this,
+                [this] { run_.PrepareProblemList(setup_.Mode()); });
+    }
+    prepareTimer_->start();
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {

@@ -117,6 +117,7 @@ public slots:
     void ListView_SearchChange(const QItemSelection& selected, const QItemSelection& deselected);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,6 +130,12 @@ private:
     void BuildMenus();
     void Wire();
     void FormClose();
+
+    // Once the window has painted, after a dictionary, a mode, a block or
+    // the settings are chosen, and after a run: the next run's problem list
+    // is built while the window is idle (StudyRun::PrepareProblemList), not
+    // when the start button is pressed.
+    void PrepareProblemListSoon();
 
     // The one of EditBox_Problem and Memo_Problem the settings show.
     QWidget* ProblemDisplay() const;
@@ -198,6 +205,8 @@ private:
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
+    bool painted_ = false;
+    QTimer* prepareTimer_ = nullptr;
     // Weak words and the progress chart.
     StudyHistory& history_;
     Clock& clock_;

@@ -15,8 +15,11 @@ void TMainForm::Menu_SetEnvClick() {
     // Made for this use and gone when it closes, so it always opens on its
     // first page with the settings as they are now.
     TForm_SetEnv dialog(settings_, launcher_, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
         setup_.ApplySetEnv();
+        // The block settings may have changed the list a run builds.
+        PrepareProblemListSoon();
+    }
 }
 
 } // namespace vokabo

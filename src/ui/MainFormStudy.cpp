@@ -120,6 +120,9 @@ void TMainForm::ApplyControls(const RunControls& c) {
     Panel_English4Taku->setEnabled(choices);
     for (QShortcut* key : choiceKeys_)
         key->setEnabled(choices);
+    // A run has ended: the next one's list is built while the window waits.
+    if (c.start)
+        PrepareProblemListSoon();
 }
 
 void TMainForm::EnablePronunciation(bool enabled) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <new>
 
 namespace vokabo {
 namespace {
@@ -112,6 +113,60 @@ void StudyRun::FormClose() {
     state_ = RunState::Idle;
 }
 
+void StudyRun::PrepareProblemList(std::int32_t mode) {
+    if (InRun() || mode < 0 || mode == atSearch || (prepared_ && IsCurrent(*prepared_)))
+        return;
+    prepared_.reset();
+    // Built with a copy of the generator, and the block range it sets put
+    // back: nothing changes until a run takes the list.
+    PreparedList p;
+    p.lines = dictionary_.Lines().size();
+    p.isDictionaryBlock = settings_.IsDictionaryBlock;
+    p.blockNo = settings_.DictionaryBlockNo;
+    p.blockCount = settings_.DictionaryBlockCount;
+    p.isRandomProblem = settings_.IsRandomProblem;
+    p.randomBefore = random_.State();
+    p.randomAfter = random_;
+    const std::int32_t start = settings_.DictionaryBlockStart;
+    const std::int32_t end = settings_.DictionaryBlockEnd;
+    try {
+        p.built = BuildProblemList(dictionary_.Lines(), settings_, p.randomAfter, problems_);
+    } catch (const std::bad_alloc&) {
+        // The run asks for the memory again when it starts and says so there
+        // if it cannot have it, as it always has.
+        p.built = -1;
+    }
+    p.blockStart = settings_.DictionaryBlockStart;
+    p.blockEnd = settings_.DictionaryBlockEnd;
+    settings_.DictionaryBlockStart = start;
+    settings_.DictionaryBlockEnd = end;
+    p.size = problems_.size();
+    if (p.built >= 1)
+        prepared_ = p;
+}
+
+bool StudyRun::IsCurrent(const PreparedList& p) const {
+    return p.lines == dictionary_.Lines().size() &&
+           p.isDictionaryBlock == settings_.IsDictionaryBlock &&
+           p.blockNo == settings_.DictionaryBlockNo &&
+           p.blockCount == settings_.DictionaryBlockCount &&
+           p.isRandomProblem == settings_.IsRandomProblem && p.randomBefore == random_.State() &&
+           p.size == problems_.size();
+}
+
+bool StudyRun::TakePreparedList() {
+    std::optional<PreparedList> p = std::move(prepared_);
+    prepared_.reset();
+    if (!p || weakRun_ || !IsCurrent(*p))
+        return false;
+    // What BuildProblemList would have left, had it been called now.
+    settings_.DictionaryBlockStart = p->blockStart;
+    if (settings_.IsDictionaryBlock == 1)
+        settings_.DictionaryBlockEnd = p->blockEnd;
+    random_ = p->randomAfter;
+    return true;
+}
+
 // --- Weak words ------------------------------------------------------------
 
 void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
@@ -139,7 +194,8 @@ void StudyRun::MarkAnswer(bool right) {
 // --- Start and next problem -----------------------------------------------
 
 int StudyRun::InitStudy() {
-    const int built = weakRun_
+    const int built = TakePreparedList() ? static_cast<int>(problems_.size())
+                      : weakRun_
                           ? BuildWeakProblemList(
                                 weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()),
                                 settings_, random_, problems_)

@@ -5,6 +5,7 @@
 // window's timers and buttons only call the handlers below.
 #pragma once
 
+#include "Random.h"
 #include "study/Choices.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@ class Dictionary;
 class DictionarySelector;
 class ProblemList;
 class Prompt;
-class RandomSource;
 class StudyHistory;
 class StudyView;
 class TIniFileUnit;
@@ -51,6 +51,14 @@ public:
     void SetWeakWords(WeakWords* weak) { weak_ = weak; }
     void Menu_Study_WeakWordsClick(std::int32_t mode);
     bool IsWeakRun() const { return InRun() && weakRun_; }
+
+    // Builds, while the window is idle, the problem list that the start
+    // button would build now over the loaded dictionary (or its block), and
+    // the generator's state after it, without drawing from the generator.
+    // The next run takes that list if nothing it depends on has changed (the
+    // line count, the block and order settings, the generator's state), and
+    // builds its own otherwise. Nothing in the search mode or during a run.
+    void PrepareProblemList(std::int32_t mode);
 
     // The steps, with the program's return codes.
     int InitStudy();
@@ -134,6 +142,28 @@ private:
     // Starts a run in mode over the whole problem list or, for weakRun, over
     // the weak entries; a run that asks nothing is not recorded.
     void StartRun(std::int32_t mode, bool weakRun);
+
+    // The problem list built ahead, and what it was built from.
+    struct PreparedList {
+        std::size_t lines = 0;
+        std::int32_t isDictionaryBlock = 0;
+        std::int32_t blockNo = 0;
+        std::int32_t blockCount = 0;
+        std::int32_t isRandomProblem = 0;
+        std::uint64_t randomBefore = 0;
+        RandomSource randomAfter;
+        std::int32_t blockStart = 0;
+        std::int32_t blockEnd = 0;
+        int built = -1;
+        std::size_t size = 0;
+    };
+    std::optional<PreparedList> prepared_;
+    // Whether a build now would give the list built ahead.
+    bool IsCurrent(const PreparedList& p) const;
+    // Whether the list built ahead is the one a build now would give: then
+    // the generator and the block range are left as that build leaves them.
+    // Forgets the list either way.
+    bool TakePreparedList();
 
     // Weak words.
     void MarkAnswer(bool right);

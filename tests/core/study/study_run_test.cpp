@@ -17,6 +17,7 @@
 #include "text/Cp932.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -432,6 +433,106 @@ TEST_F(StudyRunTest, AHistoryFileThatCannotBeWrittenEndsTheRunAsDesigned) {
     EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
     EXPECT_EQ(prompt_.LastUtf8().rfind("履歴ファイルの保存に失敗しました。", 0), 0u);
     EXPECT_TRUE(view_.Events("history").empty());
+}
+
+} // namespace
+} // namespace vokabo
+
+namespace vokabo {
+namespace {
+
+// A problem list built ahead while the window waits is taken by the next run
+// only when that run would have built the same list: the run, the generator
+// afterwards and the block range are those of a run that built its own.
+// Whatever the list depends on changed in between, the run builds its own.
+TEST_F(StudyRunTest, AListBuiltAheadIsTheListTheRunWouldBuild) {
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [] {}},
+        {"a draw", [this] { random_.Next(); }},
+        {"the order", [this] { settings_->IsRandomProblem = 0; }},
+        {"the block number", [this] { settings_->DictionaryBlockNo = 2; }},
+        {"the block size", [this] { settings_->DictionaryBlockCount = 7; }},
+        {"blocks off", [this] { settings_->IsDictionaryBlock = 0; }},
+        {"the dictionary",
+         [this] {
+             folder_.Write("Dictionary/d.csv", Words(30));
+             selector_->LoadSelected();
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        struct Outcome {
+            std::vector<std::int32_t> list;
+            std::uint64_t random;
+            std::int32_t start, end;
+            std::string question;
+        };
+        std::vector<std::int32_t> built;
+        auto runOnce = [&](bool ahead) {
+            Load(Words(60));
+            settings_->IsRandomProblem = 1;
+            settings_->IsDictionaryBlock = 1;
+            settings_->DictionaryBlockCount = 20;
+            settings_->DictionaryBlockNo = 1;
+            settings_->DictionaryBlockStart = -5;
+            settings_->DictionaryBlockEnd = -5;
+            random_.Seed(3);
+            if (ahead) {
+                run_->PrepareProblemList(atTango4Taku);
+                EXPECT_EQ(random_.State(), 3u); // nothing drawn
+                EXPECT_EQ(settings_->DictionaryBlockStart, -5);
+                EXPECT_EQ(settings_->DictionaryBlockEnd, -5);
+                built = problems_.Indices();
+            }
+            change.apply();
+            run_->BitBtn_StartClick(atTango4Taku);
+            EXPECT_TRUE(run_->IsStudying());
+            return Outcome{problems_.Indices(), random_.State(), settings_->DictionaryBlockStart,
+                           settings_->DictionaryBlockEnd, view_.question};
+        };
+        const Outcome own = runOnce(false);
+        const Outcome taken = runOnce(true);
+        EXPECT_EQ(taken.list, own.list);
+        EXPECT_EQ(taken.random, own.random);
+        EXPECT_EQ(taken.start, own.start);
+        EXPECT_EQ(taken.end, own.end);
+        EXPECT_EQ(taken.question, own.question);
+        if (std::string(change.what) == "nothing")
+            EXPECT_EQ(built, taken.list);
+        else
+            EXPECT_NE(built, taken.list);
+    }
+}
+
+// Nothing is built ahead in the search mode, without a mode or during a run;
+// a list built ahead is used once.
+TEST_F(StudyRunTest, NoListIsBuiltAheadOutsideAStudyModeOrDuringARun) {
+    StudyRun& run = Load(Words(30));
+    settings_->IsRandomProblem = 1;
+    run.PrepareProblemList(atSearch);
+    run.PrepareProblemList(-1);
+    EXPECT_TRUE(problems_.empty());
+
+    run.BitBtn_StartClick(atTangoInput);
+    const std::vector<std::int32_t> order = problems_.Indices();
+    const std::uint64_t state = random_.State();
+    run.PrepareProblemList(atTangoInput);
+    EXPECT_EQ(problems_.Indices(), order);
+    EXPECT_EQ(random_.State(), state);
+    run.BitBtn_StopClick();
+
+    run.PrepareProblemList(atTangoInput);
+    const std::vector<std::int32_t> ahead = problems_.Indices();
+    run.BitBtn_StartClick(atTangoInput);
+    EXPECT_EQ(problems_.Indices(), ahead);
+    run.BitBtn_StopClick();
+    // The run after draws anew: the list taken is not taken twice.
+    run.BitBtn_StartClick(atTangoInput);
+    EXPECT_NE(problems_.Indices(), ahead);
 }
 
 } // namespace

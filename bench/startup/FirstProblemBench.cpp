@@ -1,0 +1,186 @@
+// The start of a study run on a big dictionary, as a learner meets it: the
+// program started for the folder given (its settings select the study mode,
+// the dictionary and the order), then, once the window has painted, Return on
+// the focused start button, timed from the key press to the painted problem.
+//
+// The first press of a process is what a learner who has just started the
+// program waits for. With PRESSES above 1 the run is stopped (the stop
+// button, which records it in the folder's history) and started again in
+// the same process, and each further press is timed too: those find the
+// caches and the allocator warm. Each press comes 300 ms after the paint
+// before it, as a learner's would.
+//
+// Usage: first_problem_bench PROGRAM_FOLDER [PRESSES]   (default: 1)
+// Exit codes: 0 measured, 1 no paint within the time limit or no problem
+// shown, 2 bad usage.
+#include "text/Cp932.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
+#include "ui/MessagePrompt.h"
+#include "ui/Program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <functional>
+#include <sys/resource.h>
+
+// Under valgrind --tool=callgrind --collect-atstart=no, only the presses are
+// counted: from the key to the painted problem.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VOKABO_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define VOKABO_TOGGLE_COLLECT()
+#endif
+
+namespace {
+
+// Calls then() once, after the first paint of watched (or of a widget in it)
+// that follows Arm(). The window paints its changed controls in one go, so
+// the call queued at that paint runs after the whole frame has been drawn.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* watched) : watched_(watched) {}
+    void Arm(std::function<void()> then) { then_ = std::move(then); }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (then_ && event->type() == QEvent::Paint && object->isWidgetType() &&
+            (object == watched_ || watched_->isAncestorOf(static_cast<QWidget*>(object)))) {
+            auto then = std::move(then_);
+            then_ = nullptr;
+            // After this paint has been delivered, not inside it.
+            QTimer::singleShot(0, then);
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    QWidget* watched_;
+    std::function<void()> then_;
+};
+
+// Return as the keyboard sends it: to the focused control, which passes it
+// on to the window when it does not take it.
+void PressReturn(QWidget* window) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                                &release);
+}
+
+// CLOCK_MONOTONIC in seconds, as `perf record -k mono` stamps its samples:
+// `perf report --time FROM,TO` then shows a press alone.
+double MonotonicSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Page faults of this process so far: the first touch of new memory, which
+// on a virtual machine costs some microseconds a page.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vokabo;
+    VokaboApplication app(argc, argv);
+    if (argc < 2 || argc > 3 || (argc == 3 && std::atoi(argv[2]) < 1)) {
+        std::fprintf(stderr, "usage: first_problem_bench PROGRAM_FOLDER [PRESSES]\n");
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int presses = argc == 3 ? std::atoi(argv[2]) : 1;
+
+    MessagePrompt prompt;
+    int code = 0;
+    try {
+        app.Prepare(&prompt);
+        SystemPorts system;
+        Program program(system.With(prompt), Utf8ToCp932((folder + "/vokabo").toStdString()));
+        TMainForm& form = program.mainForm;
+        program.Create();
+
+        auto* start = form.findChild<QPushButton*>(QStringLiteral("BitBtn_Start"));
+        auto* stop = form.findChild<QPushButton*>(QStringLiteral("BitBtn_Stop"));
+        auto* line = form.findChild<QLineEdit*>(QStringLiteral("EditBox_Problem"));
+        auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Problem"));
+        if (!start || !stop || !line || !memo || !start->isEnabled()) {
+            std::fprintf(stderr, "first_problem_bench: the settings must select a study mode\n");
+            return 2;
+        }
+        // The problem shows in the one of the two that the settings choose.
+        QWidget* problem = memo->isVisibleTo(&form) ? static_cast<QWidget*>(memo) : line;
+        auto shown = [&] {
+            return memo->isVisibleTo(&form) ? !memo->toPlainText().isEmpty()
+                                            : !line->text().isEmpty();
+        };
+
+        PaintWatch windowPaint(&form);
+        PaintWatch problemPaint(problem);
+        app.installEventFilter(&windowPaint);
+        app.installEventFilter(&problemPaint);
+        QElapsedTimer timer;
+        int pressed = 0;
+
+        std::function<void()> press = [&] {
+            problemPaint.Arm([&, from = MonotonicSeconds(), faults = MinorFaults()] {
+                const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                const long faulted = MinorFaults() - faults;
+                VOKABO_TOGGLE_COLLECT();
+                std::fprintf(stderr, "press %d: monotonic %.6f,%.6f\n", pressed, from,
+                             MonotonicSeconds());
+                if (!shown()) {
+                    std::fprintf(stderr, "first_problem_bench: no problem was shown\n");
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                std::printf("press %d: Return to painted first problem: %.2f ms, %ld page faults\n",
+                            pressed, ms, faulted);
+                std::fflush(stdout);
+                if (pressed == presses) {
+                    QCoreApplication::exit(0);
+                    return;
+                }
+                // Stop the run, let the window paint that, and press again.
+                stop->click();
+                QTimer::singleShot(300, press);
+            });
+            ++pressed;
+            start->setFocus();
+            VOKABO_TOGGLE_COLLECT();
+            timer.start();
+            PressReturn(&form);
+        };
+        // A learner presses the key a moment after the window has shown; work
+        // the start left queued has run by then.
+        windowPaint.Arm([&] { QTimer::singleShot(300, press); });
+        QTimer::singleShot(120'000, [] {
+            std::fprintf(stderr, "first_problem_bench: no paint within 120 s\n");
+            QCoreApplication::exit(1);
+        });
+        form.show();
+        code = app.exec();
+    } catch (...) {
+        ShowUnhandledError(nullptr, std::current_exception());
+        code = 1;
+    }
+    return code;
+}
