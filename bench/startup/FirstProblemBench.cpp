@@ -10,7 +10,14 @@
 // caches and the allocator warm. Each press comes 300 ms after the paint
 // before it, as a learner's would.
 //
-// Usage: first_problem_bench PROGRAM_FOLDER [PRESSES]   (default: 1)
+// With --answers, each run is answered too once its first problem has
+// painted, in a typing mode: a wrong answer, timed from Enter to the painted
+// wrong-answer dialog (the first of a run puts the problem's re-asks into the
+// list); the dialog closed, the right answer it showed, timed from Enter to
+// the painted next problem; and a second wrong answer, on that problem, timed
+// to its dialog. The sounds of an answer are the settings' to turn off.
+//
+// Usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]   (default: 1)
 // Exit codes: 0 measured, 1 no paint within the time limit or no problem
 // shown, 2 bad usage.
 #include "text/Cp932.h"
@@ -18,6 +25,7 @@
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
 #include "ui/Program.h"
+#include "ui/WrongForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +38,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <functional>
@@ -102,8 +111,13 @@ long MinorFaults() {
 int main(int argc, char** argv) {
     using namespace vokabo;
     VokaboApplication app(argc, argv);
+    const bool answers = argc > 1 && std::strcmp(argv[1], "--answers") == 0;
+    if (answers) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3 || (argc == 3 && std::atoi(argv[2]) < 1)) {
-        std::fprintf(stderr, "usage: first_problem_bench PROGRAM_FOLDER [PRESSES]\n");
+        std::fprintf(stderr, "usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]\n");
         return 2;
     }
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -122,7 +136,12 @@ int main(int argc, char** argv) {
         auto* stop = form.findChild<QPushButton*>(QStringLiteral("BitBtn_Stop"));
         auto* line = form.findChild<QLineEdit*>(QStringLiteral("EditBox_Problem"));
         auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Problem"));
-        if (!start || !stop || !line || !memo || !start->isEnabled()) {
+        auto* answerField = form.findChild<QLineEdit*>(QStringLiteral("Edit_Anser"));
+        TForm_Wrong* wrong = program.wrongForm.get();
+        auto* wrongAnswer =
+            wrong ? wrong->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Anser")) : nullptr;
+        if (!start || !stop || !line || !memo || !answerField || !wrongAnswer ||
+            !start->isEnabled()) {
             std::fprintf(stderr, "first_problem_bench: the settings must select a study mode\n");
             return 2;
         }
@@ -135,12 +154,70 @@ int main(int argc, char** argv) {
 
         PaintWatch windowPaint(&form);
         PaintWatch problemPaint(problem);
+        PaintWatch wrongPaint(wrong);
         app.installEventFilter(&windowPaint);
         app.installEventFilter(&problemPaint);
+        app.installEventFilter(&wrongPaint);
         QElapsedTimer timer;
         int pressed = 0;
+        std::function<void()> press;
 
-        std::function<void()> press = [&] {
+        // Stops the run after the last measure of a press, or exits after the
+        // last press.
+        auto next = [&] {
+            if (pressed == presses) {
+                QCoreApplication::exit(0);
+                return;
+            }
+            // Stop the run, let the window paint that, and press again.
+            stop->click();
+            QTimer::singleShot(300, press);
+        };
+        // Types text into the answer field and presses Enter there; done()
+        // runs after the paint of watch's widget, with the time and the page
+        // faults from the key press.
+        auto answer = [&](const QString& text, PaintWatch& watch,
+                          std::function<void(double, long)> done) {
+            answerField->setFocus();
+            answerField->setText(text);
+            watch.Arm([&, done, faults = MinorFaults()] {
+                done(static_cast<double>(timer.nsecsElapsed()) / 1e6, MinorFaults() - faults);
+            });
+            timer.start();
+            PressReturn(&form);
+        };
+        auto report = [&](const char* step, double ms, long faulted) {
+            std::printf("answer %d: %s: %.2f ms, %ld page faults\n", pressed, step, ms, faulted);
+            std::fflush(stdout);
+        };
+        // Closes the wrong-answer dialog as its OK would, once it takes keys.
+        auto closeWrong = [&](std::function<void()> then) {
+            QTimer::singleShot(600, [&, then] {
+                wrong->accept();
+                QTimer::singleShot(300, then);
+            });
+        };
+        // No word of the dictionary is this.
+        const QString wrongText = QStringLiteral("#");
+        std::function<void()> answerRun = [&] {
+            answer(wrongText, wrongPaint, [&](double ms, long faulted) {
+                report("first wrong answer to painted dialog", ms, faulted);
+                const QString right = wrongAnswer->toPlainText();
+                closeWrong([&, right] {
+                    answer(right, problemPaint, [&](double ms2, long faulted2) {
+                        report("right answer to painted next problem", ms2, faulted2);
+                        QTimer::singleShot(300, [&] {
+                            answer(wrongText, wrongPaint, [&](double ms3, long faulted3) {
+                                report("second wrong answer to painted dialog", ms3, faulted3);
+                                closeWrong(next);
+                            });
+                        });
+                    });
+                });
+            });
+        };
+
+        press = [&] {
             problemPaint.Arm([&, from = MonotonicSeconds(), faults = MinorFaults()] {
                 const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
                 const long faulted = MinorFaults() - faults;
@@ -155,13 +232,10 @@ int main(int argc, char** argv) {
                 std::printf("press %d: Return to painted first problem: %.2f ms, %ld page faults\n",
                             pressed, ms, faulted);
                 std::fflush(stdout);
-                if (pressed == presses) {
-                    QCoreApplication::exit(0);
-                    return;
-                }
-                // Stop the run, let the window paint that, and press again.
-                stop->click();
-                QTimer::singleShot(300, press);
+                if (answers)
+                    QTimer::singleShot(300, answerRun);
+                else
+                    next();
             });
             ++pressed;
             start->setFocus();

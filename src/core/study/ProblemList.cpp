@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <limits>
+#include <new>
 
 namespace vokabo {
 namespace {
@@ -126,6 +127,18 @@ int BuildProblemList(const LineList& dictionary, TIniFileUnit& settings, RandomS
     const auto n = static_cast<std::int32_t>(count);
     const auto f = static_cast<std::int32_t>(first);
     std::vector<std::int32_t>& indices = problems.Indices();
+    // Room for the re-asks: a wrong answer inserts copies of its problem, and
+    // the first one would otherwise move the whole list into a block twice its
+    // size within the answer step (a million lines: 4 MB into a thousand fresh
+    // pages, dear on a virtual machine). Reserved room is address space; its
+    // pages are touched only as the list grows into them. It is the size that
+    // first growth would have made, and a wish: without it the list grows on
+    // demand, as it always did.
+    try {
+        indices.reserve(2 * static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        // The list itself is asked for below.
+    }
     indices.resize(static_cast<std::size_t>(n));
     if (settings.IsRandomProblem == 0) {
         for (std::int32_t i = 0; i < n; ++i)
