@@ -20,6 +20,7 @@
 // Usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]   (default: 1)
 // Exit codes: 0 measured, 1 no paint within the time limit or no problem
 // shown, 2 bad usage.
+#include "PaintWait.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
@@ -55,29 +56,7 @@
 
 namespace {
 
-// Calls then() once, after the first paint of watched (or of a widget in it)
-// that follows Arm(). The window paints its changed controls in one go, so
-// the call queued at that paint runs after the whole frame has been drawn.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* watched) : watched_(watched) {}
-    void Arm(std::function<void()> then) { then_ = std::move(then); }
-
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (then_ && event->type() == QEvent::Paint && object->isWidgetType() &&
-            (object == watched_ || watched_->isAncestorOf(static_cast<QWidget*>(object)))) {
-            auto then = std::move(then_);
-            then_ = nullptr;
-            // After this paint has been delivered, not inside it.
-            QTimer::singleShot(0, then);
-        }
-        return QObject::eventFilter(object, event);
-    }
-
-private:
-    QWidget* watched_;
-    std::function<void()> then_;
-};
+using vokabo::bench::PaintWatch;
 
 // Return as the keyboard sends it: to the focused control, which passes it
 // on to the window when it does not take it.

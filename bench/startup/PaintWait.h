@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 namespace vokabo::bench {
 
@@ -51,6 +53,30 @@ public:
 private:
     QWidget* window_;
     bool painted_ = false;
+};
+
+// Calls then() once, after the first paint of watched (or of a widget in it)
+// that follows Arm(). The window paints its changed controls in one go, so
+// the call queued at that paint runs after the whole frame has been drawn.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* watched) : watched_(watched) {}
+    void Arm(std::function<void()> then) { then_ = std::move(then); }
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (then_ && event->type() == QEvent::Paint && object->isWidgetType() &&
+            (object == watched_ || watched_->isAncestorOf(static_cast<QWidget*>(object)))) {
+            auto then = std::move(then_);
+            then_ = nullptr;
+            // After this paint has been delivered, not inside it.
+            QTimer::singleShot(0, then);
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    QWidget* watched_;
+    std::function<void()> then_;
 };
 
 } // namespace vokabo::bench

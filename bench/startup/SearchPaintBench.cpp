@@ -11,6 +11,7 @@
 // Under valgrind --tool=callgrind --instr-atstart=no, only the key press to
 // the painted list is counted.
 // Exit codes: 0 measured, 1 no paint within the time limit, 2 bad usage.
+#include "PaintWait.h"
 #include "search/DictionarySearch.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using vokabo::bench::PaintWatch;
+
 // Resident memory of this process in bytes.
 long long ResidentBytes() {
     std::ifstream status("/proc/self/status");
@@ -55,29 +58,6 @@ long long ResidentBytes() {
     }
     return 0;
 }
-
-// Calls then() once, after the first paint of watched (or of a widget in it)
-// that follows arm().
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* watched) : watched_(watched) {}
-    void Arm(std::function<void()> then) { then_ = std::move(then); }
-
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (then_ && event->type() == QEvent::Paint && object->isWidgetType() &&
-            (object == watched_ || watched_->isAncestorOf(static_cast<QWidget*>(object)))) {
-            auto then = std::move(then_);
-            then_ = nullptr;
-            // After this paint has been delivered, not inside it.
-            QTimer::singleShot(0, then);
-        }
-        return QObject::eventFilter(object, event);
-    }
-
-private:
-    QWidget* watched_;
-    std::function<void()> then_;
-};
 
 } // namespace
 
