@@ -9,6 +9,7 @@
 #include "io/Files.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
+#include "startup/HistoryRecords.h"
 #include "text/Cp932.h"
 
 #include <benchmark/benchmark.h>
@@ -32,21 +33,6 @@ public:
     }
 };
 
-vokabo::HistoryRecord Record(int i) {
-    static const char* const modes[] = {"単語の入力", "単語の4択式", "意味の入力", "単語発音"};
-    static const char* const states[] = {"完了", "中止", "完了", "エラー"};
-    char start[32];
-    std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d", 3 + i % 20, 1 + i % 12,
-                  1 + i % 28, i % 24, i % 60);
-    return {start,
-            vokabo::Sjis(states[i % 4]),
-            vokabo::Sjis(modes[i % 4]),
-            std::to_string(15 + i % 200),
-            std::to_string(i % 15),
-            i % 3 == 0 ? vokabo::Sjis("全") : std::to_string(1 + i % 40),
-            i % 5 == 0 ? "My Words " + std::to_string(i % 7) + ".csv" : "Sample.csv"};
-}
-
 std::string HistoryPath() {
     return g_dir + "/vokabo.his";
 }
@@ -58,7 +44,7 @@ void BM_AddStudyHistory(benchmark::State& state) {
     history.LoadStudyHistory();
     int i = 0;
     for (auto _ : state)
-        if (!history.AddStudyHistory(Record(i++)))
+        if (!history.AddStudyHistory(vokabo::bench::HistoryRecordNo(i++)))
             state.SkipWithError("save failed");
     state.counters["lines"] = static_cast<double>(history.Lines().size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_bytes));
@@ -101,7 +87,7 @@ int main(int argc, char** argv) {
         g_dir = vokabo::Utf8ToCp932(dir);
         std::string text;
         for (int i = kRecords - 1; i >= 0; --i) {
-            text += vokabo::JoinHistoryRecord(Record(i));
+            text += vokabo::JoinHistoryRecord(vokabo::bench::HistoryRecordNo(i));
             text += "\r\n";
         }
         g_bytes = text.size();

@@ -20,16 +20,12 @@
 // Usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]   (default: 1)
 // Exit codes: 0 measured, 1 no paint within the time limit or no problem
 // shown, 2 bad usage.
+#include "BenchProgram.h"
 #include "PaintWait.h"
-#include "text/Cp932.h"
-#include "ui/Application.h"
 #include "ui/MainForm.h"
-#include "ui/MessagePrompt.h"
-#include "ui/Program.h"
 #include "ui/WrongForm.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
@@ -41,7 +37,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <functional>
 #include <sys/resource.h>
 
@@ -99,17 +94,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]\n");
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int presses = argc == 3 ? std::atoi(argv[2]) : 1;
 
-    MessagePrompt prompt;
-    int code = 0;
-    try {
-        app.Prepare(&prompt);
-        SystemPorts system;
-        Program program(system.With(prompt), Utf8ToCp932((folder + "/vokabo").toStdString()));
+    return bench::RunProgram(app, argv[1], [&](Program& program) {
         TMainForm& form = program.mainForm;
-        program.Create();
 
         auto* start = form.findChild<QPushButton*>(QStringLiteral("BitBtn_Start"));
         auto* stop = form.findChild<QPushButton*>(QStringLiteral("BitBtn_Stop"));
@@ -225,15 +213,8 @@ int main(int argc, char** argv) {
         // A learner presses the key a moment after the window has shown; work
         // the start left queued has run by then.
         windowPaint.Arm([&] { QTimer::singleShot(300, press); });
-        QTimer::singleShot(120'000, [] {
-            std::fprintf(stderr, "first_problem_bench: no paint within 120 s\n");
-            QCoreApplication::exit(1);
-        });
+        bench::GiveUpAfter(120, "first_problem_bench");
         form.show();
-        code = app.exec();
-    } catch (...) {
-        ShowUnhandledError(nullptr, std::current_exception());
-        code = 1;
-    }
-    return code;
+        return app.exec();
+    });
 }

@@ -11,15 +11,11 @@
 // Under valgrind --tool=callgrind --instr-atstart=no, only the key press to
 // the painted list is counted.
 // Exit codes: 0 measured, 1 no paint within the time limit, 2 bad usage.
+#include "BenchProgram.h"
 #include "PaintWait.h"
 #include "search/DictionarySearch.h"
-#include "text/Cp932.h"
-#include "ui/Application.h"
 #include "ui/MainForm.h"
-#include "ui/MessagePrompt.h"
-#include "ui/Program.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
@@ -29,7 +25,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
-#include <exception>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -72,17 +67,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: search_paint_bench [--list-only] PROGRAM_FOLDER [TEXT]\n");
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[arg])).absolutePath();
     const QString text = argc - arg == 2 ? QString::fromUtf8(argv[arg + 1]) : QString();
 
-    MessagePrompt prompt;
-    int code = 0;
-    try {
-        app.Prepare(&prompt);
-        SystemPorts system;
-        Program program(system.With(prompt), Utf8ToCp932((folder + "/vokabo").toStdString()));
+    return bench::RunProgram(app, argv[arg], [&](Program& program) {
         TMainForm& form = program.mainForm;
-        program.Create();
 
         auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit_Search"));
         auto* list = form.findChild<QTableView*>(QStringLiteral("ListView_Search"));
@@ -102,24 +90,23 @@ int main(int argc, char** argv) {
             const double searchMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             CALLGRIND_STOP_INSTRUMENTATION;
             listed = ResidentBytes();
-            if (listOnly) {
+            auto reportList = [&, searchMs] {
                 std::printf("search for \"%s\", rows: %zu\n", text.toUtf8().constData(),
                             form.Search().RowCount());
                 std::printf("Enter to painted list: %.1f ms\n", searchMs);
                 std::printf("resident memory added by the listed rows: %.1f MB\n",
                             static_cast<double>(listed - before) / 1e6);
+            };
+            if (listOnly) {
+                reportList();
                 QCoreApplication::exit(0);
                 return;
             }
             QHeaderView* header = list->horizontalHeader();
             const QPoint at(header->sectionViewportPosition(1) + 20, header->height() / 2);
-            listPaint.Arm([&, searchMs] {
+            listPaint.Arm([&, reportList] {
                 const double sortMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-                std::printf("search for \"%s\", rows: %zu\n", text.toUtf8().constData(),
-                            form.Search().RowCount());
-                std::printf("Enter to painted list: %.1f ms\n", searchMs);
-                std::printf("resident memory added by the listed rows: %.1f MB\n",
-                            static_cast<double>(listed - before) / 1e6);
+                reportList();
                 std::printf("click on the meaning column to painted sorted list: %.1f ms\n",
                             sortMs);
                 QCoreApplication::exit(0);
@@ -143,15 +130,8 @@ int main(int argc, char** argv) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(edit, &press);
         });
-        QTimer::singleShot(120'000, [] {
-            std::fprintf(stderr, "search_paint_bench: no paint within 120 s\n");
-            QCoreApplication::exit(1);
-        });
+        bench::GiveUpAfter(120, "search_paint_bench");
         form.show();
-        code = app.exec();
-    } catch (...) {
-        ShowUnhandledError(nullptr, std::current_exception());
-        code = 1;
-    }
-    return code;
+        return app.exec();
+    });
 }

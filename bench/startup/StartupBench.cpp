@@ -7,22 +7,17 @@
 // Usage: startup_bench PROGRAM_FOLDER
 //        startup_bench --write-history FILE RECORDS   (the benchmarks' history)
 // Exit codes: 0 painted, 1 no paint within the time limit, 2 bad usage.
+#include "BenchProgram.h"
 #include "HistoryRecords.h"
 #include "PaintWait.h"
-#include "text/Cp932.h"
-#include "ui/Application.h"
 #include "ui/MainForm.h"
-#include "ui/MessagePrompt.h"
-#include "ui/Program.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
 using vokabo::bench::FirstPaint;
 
@@ -35,29 +30,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: startup_bench PROGRAM_FOLDER\n");
         return 2;
     }
-    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
-    MessagePrompt prompt;
-    int code = 0;
-    try {
-        app.Prepare(&prompt);
-
-        SystemPorts system;
-        Program program(system.With(prompt), Utf8ToCp932((folder + "/vokabo").toStdString()));
+    return bench::RunProgram(app, argv[1], [&](Program& program) {
         TMainForm& mainForm = program.mainForm;
-        program.Create();
 
         FirstPaint firstPaint(&mainForm);
         app.installEventFilter(&firstPaint);
-        QTimer::singleShot(60'000, [] {
-            std::fprintf(stderr, "startup_bench: no paint within 60 s\n");
-            QCoreApplication::exit(1);
-        });
+        bench::GiveUpAfter(60, "startup_bench");
         mainForm.show();
-        code = app.exec();
-    } catch (...) {
-        ShowUnhandledError(nullptr, std::current_exception());
-        code = 1;
-    }
-    return code;
+        return app.exec();
+    });
 }
