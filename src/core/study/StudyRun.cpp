@@ -129,19 +129,19 @@ void StudyRun::PrepareProblemList(std::int32_t mode) {
     p.randomAfter = random_;
     const std::int32_t start = settings_.DictionaryBlockStart;
     const std::int32_t end = settings_.DictionaryBlockEnd;
+    int built = -1;
     try {
-        p.built = BuildProblemList(dictionary_.Lines(), settings_, p.randomAfter, problems_);
+        built = BuildProblemList(dictionary_.Lines(), settings_, p.randomAfter, problems_);
     } catch (const std::bad_alloc&) {
         // The run asks for the memory again when it starts and says so there
         // if it cannot have it, as it always has.
-        p.built = -1;
     }
     p.blockStart = settings_.DictionaryBlockStart;
     p.blockEnd = settings_.DictionaryBlockEnd;
     settings_.DictionaryBlockStart = start;
     settings_.DictionaryBlockEnd = end;
     p.size = problems_.size();
-    if (p.built >= 1)
+    if (built >= 1)
         prepared_ = p;
 }
 

@@ -154,7 +154,6 @@ private:
         RandomSource randomAfter;
         std::int32_t blockStart = 0;
         std::int32_t blockEnd = 0;
-        int built = -1;
         std::size_t size = 0;
     };
     std::optional<PreparedList> prepared_;
