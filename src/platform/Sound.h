@@ -28,7 +28,8 @@ namespace vokabo {
 struct SoundLimits {
     // A server that could not be reached, or that stopped answering in the
     // middle of a sound, is not tried again for this long: every request is
-    // refused at once meanwhile.
+    // refused at once meanwhile. Trying costs little (a refused connection
+    // fails in about 2 ms), but at every sound of a run it would add up.
     std::chrono::milliseconds serverRetryAfter{5000};
     // How much longer than its own length a sound may take from its start
     // (the first bytes the server takes) to its end. Until the server has
