@@ -28,10 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How long the player takes the server for absent after failing to reach it.
-// Trying costs little (a refused connection fails in about 2 ms), but at every
-// sound of a run it would add up.
-constexpr auto kServerRetryAfter = 5s;
 // The server's buffer for a stream: small enough that a synchronous sound
 // ends close to when it is heard to end, large enough that a busy machine does
 // not starve it.
@@ -39,15 +35,6 @@ constexpr pa_usec_t kTargetLatency = 100'000;
 // The worker writes this much at a time and looks between writes whether the
 // sound has been given up.
 constexpr int kChunksPerSecond = 50;
-// How much longer than its own length a sound may take, from its request to
-// its end, before the server is taken for frozen: the request then counts as
-// failed, and the server as absent for kServerRetryAfter. A server that
-// answers slowly (a Bluetooth sink, a busy machine) takes far less.
-constexpr auto kServerGrace = 1s;
-// How long the player, going, waits for its worker. A worker inside a call of
-// the sound library that waits for a frozen server is left behind after that,
-// so that the program ends all the same.
-constexpr auto kLeaveWorkerAfter = 300ms;
 
 std::int64_t Ticks(Clock::time_point t) {
     return t.time_since_epoch().count();
@@ -166,19 +153,43 @@ std::optional<OpenedFile> OpenSoundFile(const std::string& pathCp932) {
     return opened;
 }
 
+// Where the sound in hand stands, which decides how long it may still take.
+enum class Stage {
+    // The server has not answered yet: a frozen server looks like this, so
+    // the sound may take its length and the grace from its request.
+    Connecting,
+    // The server has made the stream but takes no bytes beyond its buffer
+    // yet: a sink that wakes slowly (from suspend, a Bluetooth headset, an
+    // idle null sink) starts it seconds late. Given up only at startWithin,
+    // and the server is not taken for absent then: it answered.
+    Waiting,
+    // The server takes bytes: the sound may take its length and the grace
+    // from here.
+    Playing,
+};
+
 // What the player and its worker thread share. The worker holds its own
 // reference: a worker stuck inside the sound library, on a server that has
 // stopped answering, can then be left behind when the player goes, and finish
 // (or stay) without touching anything that has gone.
 struct Shared {
+    explicit Shared(const SoundLimits& l) : limits(l) {}
+
+    const SoundLimits limits;
     std::atomic<bool> busy{false};
     // Until when requests are refused after the server failed or froze.
     std::atomic<std::int64_t> retryServerAt{0};
-    // When the sound in hand is to have ended (its length and kServerGrace
-    // from its request).
-    std::atomic<std::int64_t> deadline{0};
 
     std::mutex mutex;
+    // The sound in hand: its length, its stage and by when it is to have
+    // ended, and whether it has been given up. The deadline moves as the
+    // server shows progress; the caller of PlaySync and the worker read it
+    // under the mutex, so that both see the sound given up or neither does.
+    Clock::duration length{};
+    Stage stage = Stage::Connecting;
+    Clock::time_point requested;
+    Clock::time_point deadline;
+    bool givenUp = false;
     std::condition_variable toWorker;
     std::condition_variable fromWorker;
     std::optional<OpenedFile> job;
@@ -188,15 +199,43 @@ struct Shared {
     bool stopping = false;
     bool workerEnded = false;
 
-    void StartBackOff() { retryServerAt.store(Ticks(Clock::now() + kServerRetryAfter)); }
+    void StartBackOff() { retryServerAt.store(Ticks(Clock::now() + limits.serverRetryAfter)); }
+
+    // A new sound in hand, requested now. Under the mutex.
+    void BeginJob(Clock::time_point now, Clock::duration soundLength) {
+        length = soundLength;
+        stage = Stage::Connecting;
+        requested = now;
+        deadline = now + std::min<Clock::duration>(length + limits.grace, limits.startWithin);
+        givenUp = false;
+    }
+
+    // The server has made the stream: from now on it only has to start it.
+    void StreamMade() {
+        std::lock_guard lock(mutex);
+        if (givenUp || stage != Stage::Connecting)
+            return;
+        stage = Stage::Waiting;
+        deadline = requested + limits.startWithin;
+    }
+
+    // The server has taken the first bytes beyond the stream's buffer: the
+    // sound plays, and its time counts from here.
+    void Started() {
+        std::lock_guard lock(mutex);
+        if (givenUp || stage != Stage::Waiting)
+            return;
+        stage = Stage::Playing;
+        deadline = Clock::now() + length + limits.grace;
+    }
 
     // The sound in hand is given up: the player is going, or it has not
     // ended in its time.
     bool GivenUp() {
-        if (Ticks(Clock::now()) >= deadline.load())
-            return true;
         std::lock_guard lock(mutex);
-        return stopping;
+        if (!givenUp && Clock::now() >= deadline)
+            givenUp = true;
+        return givenUp || stopping;
     }
 };
 
@@ -228,6 +267,12 @@ bool Play(Shared& shared, const OpenedFile& opened) {
             shared.StartBackOff();
         return false;
     }
+    shared.StreamMade();
+    // The server takes no more than the buffer asked for (less, in fact: its
+    // share of the latency goes to the sink) until it plays: a write beyond
+    // that returns only once the stream has started.
+    const std::size_t buffered = l.usecToBytes(kTargetLatency, &spec);
+    std::size_t written = 0;
 
     const sf_count_t chunkFrames = std::max(1, info.samplerate / kChunksPerSecond);
     std::vector<short> samples(static_cast<std::size_t>(chunkFrames * info.channels));
@@ -249,6 +294,10 @@ bool Play(Shared& shared, const OpenedFile& opened) {
             break;
         }
         wrote = true;
+        const bool beyondBuffer = written <= buffered && written + bytes > buffered;
+        written += bytes;
+        if (beyondBuffer)
+            shared.Started();
     }
     if (!failed && wrote && l.drain(stream, &error) < 0)
         failed = true;
@@ -297,7 +346,7 @@ public:
         bool ended = false;
         {
             std::unique_lock lock(shared_->mutex);
-            ended = shared_->fromWorker.wait_for(lock, kLeaveWorkerAfter,
+            ended = shared_->fromWorker.wait_for(lock, shared_->limits.leaveWorkerAfter,
                                                  [this] { return shared_->workerEnded; });
         }
         // A worker inside a call of the sound library that waits for a frozen
@@ -308,9 +357,11 @@ public:
             worker_.detach();
     }
 
-    // Starts the file on the worker; the number of its job and when it is to
-    // have ended, or nothing when it was refused.
-    std::optional<std::pair<std::uint64_t, Clock::time_point>> Start(const std::string& pathCp932) {
+    explicit Player(const SoundLimits& limits) : shared_(std::make_shared<Shared>(limits)) {}
+
+    // Starts the file on the worker; the number of its job, or nothing when
+    // it was refused.
+    std::optional<std::uint64_t> Start(const std::string& pathCp932) {
         const Clock::time_point requested = Clock::now();
         // A worker still inside a call to a frozen server is busy too.
         if (shared_->busy.load() || Ticks(requested) < shared_->retryServerAt.load())
@@ -321,32 +372,35 @@ public:
         const auto length =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                 static_cast<double>(opened->info.frames) / opened->info.samplerate));
-        const Clock::time_point deadline = requested + length + kServerGrace;
         bool idle = false;
         if (!shared_->busy.compare_exchange_strong(idle, true))
             return std::nullopt;
-        shared_->deadline.store(Ticks(deadline));
         std::lock_guard lock(shared_->mutex);
+        shared_->BeginJob(requested, length);
         if (!worker_.joinable())
             worker_ = std::thread([shared = shared_] { RunWorker(shared); });
         shared_->job = std::move(opened);
         const std::uint64_t number = ++shared_->jobsStarted;
         shared_->toWorker.notify_one();
-        return std::pair(number, deadline);
+        return number;
     }
 
     // Waits until job number has ended, or its deadline has passed; true when
     // it was heard. On the event loop's thread the loop goes on meanwhile,
     // without input and timers. A sound not ended by its deadline counts as
-    // failed and the server as absent for a while.
-    bool WaitFor(std::uint64_t number, Clock::time_point deadline) {
+    // failed, and the server as absent for a while unless it had made the
+    // stream and only not started it.
+    bool WaitFor(std::uint64_t number) {
         QCoreApplication* app = QCoreApplication::instance();
         const bool onEventLoop = app && QThread::currentThread() == app->thread();
         std::unique_lock lock(shared_->mutex);
         while (shared_->jobsEnded < number) {
-            if (Clock::now() >= deadline) {
+            if (shared_->givenUp || Clock::now() >= shared_->deadline) {
+                shared_->givenUp = true;
+                const bool absent = shared_->stage != Stage::Waiting;
                 lock.unlock();
-                shared_->StartBackOff();
+                if (absent)
+                    shared_->StartBackOff();
                 return false;
             }
             if (onEventLoop) {
@@ -368,17 +422,19 @@ public:
     bool IsPlaying() const { return shared_->busy.load(); }
 
 private:
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::shared_ptr<Shared> shared_;
     std::thread worker_;
 };
 
-TSound::TSound() : player_(std::make_unique<Player>()) {}
+TSound::TSound() : TSound(SoundLimits{}) {}
+
+TSound::TSound(const SoundLimits& limits) : player_(std::make_unique<Player>(limits)) {}
 
 TSound::~TSound() = default;
 
 bool TSound::PlaySync(const std::string& pathCp932) {
     const auto job = player_->Start(pathCp932);
-    return job && player_->WaitFor(job->first, job->second);
+    return job && player_->WaitFor(*job);
 }
 
 void TSound::PlayAsync(const std::string& pathCp932) {

@@ -12,17 +12,42 @@
 // few seconds before the player tries again. A server that is there but does
 // not answer (stopped, stalled) holds no caller longer than the sound's
 // length and a second: the sound then counts as failed and the server as
-// unreachable.
+// unreachable. A server that answers but starts the stream late (a sink that
+// wakes from suspend) gets longer: a sound's time counts from its start.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace vokabo {
 
+// How long the player waits for the sound server, and how long it leaves it
+// alone after it failed. The defaults are the program's; tests shorten them so
+// that they need not wait out real seconds.
+struct SoundLimits {
+    // A server that could not be reached, or that stopped answering in the
+    // middle of a sound, is not tried again for this long: every request is
+    // refused at once meanwhile. Trying costs little (a refused connection
+    // fails in about 2 ms), but at every sound of a run it would add up.
+    std::chrono::milliseconds serverRetryAfter{5000};
+    // How much longer than its own length a sound may take from its start
+    // (the first bytes the server takes) to its end. Until the server has
+    // made the stream it is the same from the request.
+    std::chrono::milliseconds grace{1000};
+    // How long after its request a sound may take to start at all: a sink
+    // waking from suspend starts a stream late, and a server that answers
+    // is not taken for frozen before this.
+    std::chrono::milliseconds startWithin{5000};
+    // How long the player, going, waits for its worker before leaving it
+    // behind inside a call to a frozen server.
+    std::chrono::milliseconds leaveWorkerAfter{300};
+};
+
 class TSound {
 public:
     TSound();
+    explicit TSound(const SoundLimits& limits);
     // Stops a sound that still plays. Returns within a fraction of a second
     // even when the server does not answer: the worker is then left behind.
     ~TSound();
@@ -33,8 +58,10 @@ public:
     // Called on the thread of the application's event loop, that loop still
     // delivers paints and posted events meanwhile, but no user input (it waits
     // in the queue) and no timer tick (it comes late). Returns false at once
-    // when the file cannot be played or another sound still plays, and false
-    // at the latest a second after the sound's length from the call.
+    // when the file cannot be played or another sound still plays; false at
+    // the latest a second after the sound's length from the call when the
+    // server does not answer, from the sound's start when it stops answering
+    // in the middle, and 5 s after the call when the stream never starts.
     bool PlaySync(const std::string& pathCp932);
     // Starts the file and returns at once; the same refusals, unreported.
     void PlayAsync(const std::string& pathCp932);

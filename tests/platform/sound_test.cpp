@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -15,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+using vokabo::SoundLimits;
 using vokabo::TSound;
+using namespace std::chrono_literals;
 using vokabo::test::Heard;
 using vokabo::test::MonitorRecorder;
 using vokabo::test::PulseDaemon;
@@ -95,6 +98,39 @@ public:
 private:
     PulseDaemon& daemon_;
     bool frozen_ = false;
+};
+
+// Sends the players of a scope to another server.
+class UsingServer {
+public:
+    explicit UsingServer(const QString& server) : saved_(qgetenv("PULSE_SERVER")) {
+        qputenv("PULSE_SERVER", server.toUtf8());
+    }
+    ~UsingServer() { qputenv("PULSE_SERVER", saved_); }
+    UsingServer(const UsingServer&) = delete;
+    UsingServer& operator=(const UsingServer&) = delete;
+
+private:
+    QByteArray saved_;
+};
+
+// Suspends the test's sink for the rest of a scope.
+class SuspendedSink {
+public:
+    explicit SuspendedSink(PulseDaemon& daemon) : daemon_(daemon) {}
+    ~SuspendedSink() { Resume(); }
+    SuspendedSink(const SuspendedSink&) = delete;
+    SuspendedSink& operator=(const SuspendedSink&) = delete;
+    bool Suspend() { return suspended_ = daemon_.SuspendSink(true); }
+    bool Resume() {
+        const bool resumed = !suspended_ || daemon_.SuspendSink(false);
+        suspended_ = false;
+        return resumed;
+    }
+
+private:
+    PulseDaemon& daemon_;
+    bool suspended_ = false;
 };
 
 double SecondsSince(const QElapsedTimer& clock) {
@@ -278,7 +314,11 @@ private slots:
         // goal for a loaded machine.
         constexpr double kMargin = 1.0;
         constexpr double kAtOnce = 0.5;
-        TSound sound;
+        // The program's limits, but a shorter back-off to wait out at the
+        // end; still far longer than the checks made within it take.
+        SoundLimits limits;
+        limits.serverRetryAfter = 2s;
+        TSound sound(limits);
         Frozen frozen(*daemon_);
         QElapsedTimer clock;
         switch (moment) {
@@ -373,6 +413,65 @@ private slots:
         // new player plays.
         frozen.Thaw();
         TSound sound;
+        QVERIFY(sound.PlaySync(kRight));
+    }
+
+    // A sink that wakes slowly (from suspend, a Bluetooth headset; here the
+    // null sink with no reader, which renders in blocks of two seconds)
+    // starts a stream up to two seconds late. The player used to give such a
+    // chime up a second after its length from the call and then take the
+    // server for absent, so that the next chimes were refused too: two of six
+    // were heard.
+    void everyChimeOfARunPlaysOnASinkThatWakesSlowly() {
+        PulseDaemon slow(PulseDaemon::SinkReader::None);
+        const QString failure = slow.Start();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        UsingServer server(slow.Server());
+        // The program's own limits.
+        TSound sound;
+        constexpr int kChimes = 6;
+        int played = 0;
+        QStringList took;
+        for (int i = 0; i < kChimes; ++i) {
+            // Half a second apart, as a learner answering quickly: the sink
+            // has gone back to its long blocks and wakes late each time.
+            if (i > 0)
+                QTest::qWait(500);
+            QElapsedTimer clock;
+            clock.start();
+            if (sound.PlaySync(kRight))
+                ++played;
+            took << QString::number(SecondsSince(clock), 'f', 2);
+        }
+        qInfo("chimes played on a sink without a reader: %d of %d (seconds each: %s)", played,
+              kChimes, qPrintable(took.join(QLatin1Char(' '))));
+        QCOMPARE(played, kChimes);
+    }
+
+    // A server that makes the stream but never starts it (its sink stays
+    // suspended) answers: the sound is given up at the start limit, not at
+    // its length and the grace, and the server is not taken for absent.
+    void streamThatNeverStartsIsGivenUpWithoutTakingTheServerForAbsent() {
+        SoundLimits limits;
+        limits.startWithin = 2500ms;
+        TSound sound(limits);
+        SuspendedSink suspended(*daemon_);
+        QVERIFY(suspended.Suspend());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!sound.PlaySync(kRight));
+        const double took = SecondsSince(clock);
+        const double frozenDeadline = Seconds(kRight) + 1.0;
+        // Past the deadline a frozen server gets, and not much beyond the
+        // start limit (a margin for a loaded machine).
+        QVERIFY2(took > frozenDeadline + 0.3 && took < 2.5 + 1.0,
+                 qPrintable(QString::number(took)));
+
+        QVERIFY(suspended.Resume());
+        // The stream given up goes once the sink takes its bytes; the next
+        // chime plays at once, where an absent server would be refused for
+        // the back-off's 5 s.
+        QVERIFY(WaitIdle(sound));
         QVERIFY(sound.PlaySync(kRight));
     }
 

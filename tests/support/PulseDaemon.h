@@ -5,11 +5,13 @@
 // then only warns that it is not meant for root.
 // Its sink's monitor is recorded with parecord at low latency, because the
 // null sink plays no faster than the smallest latency its clients ask for.
-// For the same reason a low-latency reader of the monitor runs beside the
-// daemon from the start: without one, the idle null sink renders in blocks of
-// two seconds and a new stream starts up to two seconds late, where a sound
-// card's sink starts at once. The player takes a sound that late for a
-// frozen server.
+// Without any reader the idle null sink renders in blocks of two seconds and
+// a new stream starts up to two seconds late, as a sink waking from suspend
+// does. By default a low-latency reader of the monitor therefore runs beside
+// the daemon from the start, so that a sound starts at once, as on a sound
+// card, and tests can time it from the call; SinkReader::None leaves the sink
+// slow to wake.
+// SuspendSink() stops the sink itself: streams are made but never start.
 // Freeze() stops the daemon (SIGSTOP) as a stalled server stops answering
 // while its socket stays open; Thaw() lets it go on.
 #pragma once
@@ -34,6 +36,10 @@ namespace vokabo::test {
 class PulseDaemon {
 public:
     static constexpr const char* kSink = "vokabo_test";
+
+    enum class SinkReader { Keep, None };
+
+    explicit PulseDaemon(SinkReader reader = SinkReader::Keep) : reader_(reader) {}
 
     // Whether the daemon is installed at all.
     static bool Installed() {
@@ -61,6 +67,17 @@ public:
     bool Freeze() { return Signal(SIGSTOP); }
     bool Thaw() { return Signal(SIGCONT); }
 
+    // Suspends the sink (or resumes it): the server goes on answering and
+    // makes streams, but plays none until the sink is resumed.
+    bool SuspendSink(bool suspend) {
+        QProcess pactl;
+        pactl.setProcessEnvironment(ClientEnvironment());
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QLatin1String(kSink),
+                                              suspend ? QStringLiteral("1") : QStringLiteral("0")});
+        return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit &&
+               pactl.exitCode() == 0;
+    }
+
     // Starts the daemon and waits until it answers; the reason when it does not.
     QString Start() {
         if (!dir_.isValid())
@@ -87,7 +104,7 @@ public:
             if (daemon_.state() == QProcess::NotRunning)
                 return QStringLiteral("pulseaudio ended at once");
             if (QFile::exists(SocketPath()) && Answers())
-                return StartKeeper();
+                return reader_ == SinkReader::Keep ? StartKeeper() : QString();
             QThread::msleep(50);
         }
         return QStringLiteral("pulseaudio does not answer");
@@ -144,6 +161,7 @@ private:
                info.exitCode() == 0;
     }
 
+    SinkReader reader_;
     QTemporaryDir dir_;
     QProcess daemon_;
     QProcess keeper_;
