@@ -8,6 +8,7 @@
 #include "history/ProgressChart.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
@@ -15,10 +16,14 @@
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
+// A broken rule names its line before the run stops.
+void Fails(bool ok, int line) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
 }
+#define Check(ok) Fails(ok, __LINE__)
 
 void CheckSeries(const vokabo::ProgressSeries& s, std::int32_t today, std::int32_t days) {
     Check(s.lastDay >= today && s.firstDay <= s.lastDay);

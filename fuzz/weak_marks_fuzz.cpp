@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
@@ -18,6 +19,15 @@ namespace {
 
 using Key = std::tuple<std::string, std::string, std::string>;
 
+// A broken rule names its line before the run stops.
+void Fails(bool ok, int line) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
+}
+#define Check(ok) Fails(ok, __LINE__)
+
 // Words and meanings come from dictionary lines, which never hold a line end
 // or a NUL; neither do the dictionary list's names.
 std::string Field(FuzzedDataProvider& provider) {
@@ -29,15 +39,10 @@ std::string Field(FuzzedDataProvider& provider) {
 std::map<Key, std::int32_t> ByKey(const std::vector<vokabo::WeakMark>& marks) {
     std::map<Key, std::int32_t> out;
     for (const vokabo::WeakMark& m : marks)
-        if (!out.emplace(Key{m.dictionary, m.word, m.meaning}, m.rightInARow).second)
-            std::abort(); // one mark an entry
+        Check(out.emplace(Key{m.dictionary, m.word, m.meaning}, m.rightInARow).second);
     return out;
 }
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
-}
 
 } // namespace
 

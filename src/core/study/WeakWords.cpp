@@ -90,10 +90,18 @@ std::string WeakMarkFile::Text() const {
     for (const Row& row : rows_) {
         if (row.gone)
             continue;
-        if (row.isMark)
-            text += JoinCommaText({row.mark.dictionary, row.mark.word, row.mark.meaning,
-                                   std::to_string(row.mark.rightInARow)});
-        else
+        if (row.isMark) {
+            const std::string line = JoinCommaText({row.mark.dictionary, row.mark.word,
+                                                    row.mark.meaning,
+                                                    std::to_string(row.mark.rightInARow)});
+            // A dictionary named "#..." would turn its mark into a comment
+            // line on the next read; quoted, it reads back as the mark. A
+            // name left unquoted holds no quote to double.
+            if (line.starts_with('#'))
+                text += '"' + row.mark.dictionary + '"' + line.substr(row.mark.dictionary.size());
+            else
+                text += line;
+        } else
             text += row.raw;
         text += kLineEnd;
     }
