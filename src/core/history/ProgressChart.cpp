@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -38,6 +39,13 @@ bool ParseCount(const std::string& text, std::int64_t& value) {
         return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// A hand-edited history can hold counts whose sum runs past what 64 bits
+// hold: the sum stops at the largest count instead.
+std::int64_t AddCapped(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
 }
 
 } // namespace
@@ -89,7 +97,9 @@ bool ParseRecordDay(std::string_view field, std::int32_t thisYear, std::int32_t&
 std::int32_t RightPercent(std::int64_t right, std::int64_t problems) {
     if (problems <= 0)
         return 0;
-    return static_cast<std::int32_t>(right * 100 / problems);
+    // Counts of up to 18 digits times 100 need more than 64 bits.
+    __extension__ using Wide = __int128;
+    return static_cast<std::int32_t>(static_cast<Wide>(right) * 100 / problems);
 }
 
 std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::size_t per) {
@@ -104,8 +114,8 @@ std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::si
         g.day = days[i].day;
         for (std::size_t k = i; k < i + size; ++k) {
             g.runs += days[k].runs;
-            g.problems += days[k].problems;
-            g.right += days[k].right;
+            g.problems = AddCapped(g.problems, days[k].problems);
+            g.right = AddCapped(g.right, days[k].right);
         }
         groups.push_back(g);
         i += size;
@@ -207,8 +217,8 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
             continue;
         ProgressDay& d = s.days[static_cast<std::size_t>(r.day - first)];
         ++d.runs;
-        d.problems += r.problems;
-        d.right += r.right;
+        d.problems = AddCapped(d.problems, r.problems);
+        d.right = AddCapped(d.right, r.right);
     }
     std::vector<bool> studied(static_cast<std::size_t>(today - earliest + 1), false);
     for (const Record& r : records_)
@@ -216,8 +226,8 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
             studied[static_cast<std::size_t>(r.day - earliest)] = true;
     for (const ProgressDay& d : s.days) {
         s.totals.runs += d.runs;
-        s.totals.problems += d.problems;
-        s.totals.right += d.right;
+        s.totals.problems = AddCapped(s.totals.problems, d.problems);
+        s.totals.right = AddCapped(s.totals.right, d.right);
         if (d.runs > 0)
             ++s.totals.studiedDays;
     }

@@ -91,9 +91,9 @@ std::string WeakMarkFile::Text() const {
         if (row.gone)
             continue;
         if (row.isMark) {
-            const std::string line = JoinCommaText({row.mark.dictionary, row.mark.word,
-                                                    row.mark.meaning,
-                                                    std::to_string(row.mark.rightInARow)});
+            const std::string line =
+                JoinCommaText({row.mark.dictionary, row.mark.word, row.mark.meaning,
+                               std::to_string(row.mark.rightInARow)});
             // A dictionary named "#..." would turn its mark into a comment
             // line on the next read; quoted, it reads back as the mark. A
             // name left unquoted holds no quote to double.

@@ -6,6 +6,8 @@
 #include "text/Cp932.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 
 namespace vokabo {
 namespace {
@@ -159,6 +161,38 @@ TEST(ProgressChart, GroupsEndWithTheLastDay) {
     EXPECT_EQ(GroupDays(days, 5)[0].day, 100);
     EXPECT_EQ(GroupDays(days, 20), (std::vector<ProgressDay>{{100, 10, 45, 20}}));
     EXPECT_TRUE(GroupDays({}, 7).empty());
+}
+
+// A hand-edited history may give a run any count of up to 18 digits: the
+// sums stop at the largest count they can hold, and the percent of right
+// answers stays within 0 to 100, instead of running over into negatives.
+TEST(ProgressChart, CountsTooLargeToAddStopAtTheLargest) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    const std::string huge = "\"27/01/02 09:00\",完了,単語の入力,999999999999999999,0,全,a.csv";
+    const std::string oneWrong = "\"27/01/02 08:00\",完了,単語の入力,999999999999999999,1,全,a.csv";
+    std::vector<std::string> records(10, huge);
+    records.push_back(oneWrong);
+    ProgressHistory history;
+    history.Load(Lines(records), 2027);
+    ASSERT_EQ(history.RecordCount(), 11u);
+    const std::int32_t today = DayNumber(2027, 1, 2);
+    for (std::int32_t days : {1, 0}) {
+        const ProgressSeries s = history.Series(today, days, -1);
+        EXPECT_EQ(s.totals.runs, 11);
+        EXPECT_EQ(s.totals.problems, kMost);
+        EXPECT_EQ(s.totals.right, kMost);
+        EXPECT_EQ(s.days.back().problems, kMost);
+        EXPECT_EQ(GroupDays(s.days, 2).back().problems, kMost);
+    }
+    const std::pair<std::int64_t, std::int64_t> percents[] = {
+        {999999999999999999, 999999999999999999},
+        {kMost, kMost},
+        {999999999999999998, 999999999999999999},
+        {kMost / 2, kMost},
+        {1, kMost}};
+    const std::int32_t expected[] = {100, 100, 99, 49, 0};
+    for (std::size_t i = 0; i < std::size(percents); ++i)
+        EXPECT_EQ(RightPercent(percents[i].first, percents[i].second), expected[i]) << i;
 }
 
 TEST(ProgressChart, AHundredThousandRecordsAddUp) {
