@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The chart's own choices: this year from the clock, the last days or the
     // whole history, one dictionary or all, bars of one day or more.
     const std::int32_t thisYear = provider.ConsumeIntegralInRange<std::int32_t>(1990, 2100);
-    const std::int32_t today = vokabo::DayNumber(thisYear, 1, 1) +
-                               provider.ConsumeIntegralInRange<std::int32_t>(0, 364);
+    const std::int32_t today =
+        vokabo::DayNumber(thisYear, 1, 1) + provider.ConsumeIntegralInRange<std::int32_t>(0, 364);
     const std::int32_t days = provider.ConsumeIntegralInRange<std::int32_t>(0, 400);
     const std::size_t per = provider.ConsumeIntegralInRange<std::size_t>(1, 40);
     vokabo::LineList lines;

@@ -43,7 +43,6 @@ std::map<Key, std::int32_t> ByKey(const std::vector<vokabo::WeakMark>& marks) {
     return out;
 }
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
