@@ -31,13 +31,22 @@ std::int32_t DaysInMonth(std::int32_t y, std::int32_t m) {
     return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
 }
 
-// A count field: decimal digits only, at most 18 of them.
-bool ParseCount(const std::string& text, std::int64_t& value) {
-    if (text.empty() || text.size() > 18 ||
+enum class Count { Unreadable, Fits, TooBig };
+
+// A count field: decimal digits only. However many there are, a value above
+// what a run can count is a damaged record, never a sum's overflow.
+Count ParseCount(const std::string& text, std::int64_t& value) {
+    if (text.empty() ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
+        return Count::Unreadable;
+    const std::size_t first = text.find_first_not_of('0');
+    value = 0;
+    if (first == std::string::npos)
+        return Count::Fits;
+    if (text.size() - first > 10)
+        return Count::TooBig;
+    std::from_chars(text.data() + first, text.data() + text.size(), value);
+    return value > MaxRunCount ? Count::TooBig : Count::Fits;
 }
 
 } // namespace
@@ -114,12 +123,16 @@ std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::si
     return groups;
 }
 
-void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
+void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear, std::size_t listed) {
     records_.clear();
     dictionaries_.clear();
+    unlisted_ = 0;
     unreadable_ = 0;
     records_.reserve(lines.size());
+    static const std::string kFinished = Sjis("完了");
     std::unordered_map<std::string, std::int32_t> names;
+    // Records per name, in the order the names were met (newest first).
+    std::vector<std::size_t> uses;
     std::vector<std::string> fields;
     std::int32_t last = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -130,13 +143,25 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
         Record r{};
         std::int64_t words = 0;
         std::int64_t wrongs = 0;
-        if (fields.size() < 5 || !ParseRecordDay(fields[0], thisYear, r.day) ||
-            !ParseCount(fields[3], words) || !ParseCount(fields[4], wrongs)) {
+        if (fields.size() < 5 || !ParseRecordDay(fields[0], thisYear, r.day)) {
             ++unreadable_;
             continue;
         }
-        r.problems = words;
-        r.right = words - std::min(words, wrongs);
+        const Count wordCount = ParseCount(fields[3], words);
+        const Count wrongCount = ParseCount(fields[4], wrongs);
+        if (wordCount == Count::Unreadable || wrongCount == Count::Unreadable) {
+            ++unreadable_;
+            continue;
+        }
+        if (wordCount == Count::TooBig || wrongCount == Count::TooBig) {
+            r.kind = Kind::Damaged;
+        } else if (fields[1] == kFinished) {
+            r.kind = Kind::Finished;
+            r.problems = static_cast<std::int32_t>(words);
+            r.right = static_cast<std::int32_t>(words - std::min(words, wrongs));
+        } else {
+            r.kind = Kind::EndedEarly;
+        }
         static const std::string kNone;
         const std::string& name = fields.size() > 6 ? fields[6] : kNone;
         // Runs in a row mostly share their dictionary.
@@ -145,23 +170,40 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear) {
             if (it == names.end()) {
                 it = names.emplace(name, static_cast<std::int32_t>(dictionaries_.size())).first;
                 dictionaries_.push_back(name);
+                uses.push_back(0);
             }
             last = it->second;
         }
         r.dictionary = last;
+        ++uses[static_cast<std::size_t>(last)];
         records_.push_back(r);
     }
-    // The list in the locale order; the records follow their names.
+    // The most used names when they are too many to list, then the list in
+    // the locale order (ties in the order met); the records follow their
+    // names, and those of names not listed count for every dictionary only.
     std::vector<std::int32_t> order(dictionaries_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::vector<std::string> keys;
-    keys.reserve(dictionaries_.size());
-    for (const std::string& name : dictionaries_)
-        keys.push_back(LocaleSortKeyIgnoreCase(name));
-    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
+    if (order.size() > listed) {
+        const auto moreUsed = [&](std::int32_t a, std::int32_t b) {
+            const std::size_t ua = uses[static_cast<std::size_t>(a)];
+            const std::size_t ub = uses[static_cast<std::size_t>(b)];
+            return ua != ub ? ua > ub : a < b;
+        };
+        std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(listed),
+                         order.end(), moreUsed);
+        order.resize(listed);
+    }
+    unlisted_ = dictionaries_.size() - order.size();
+    std::vector<std::string> keys(dictionaries_.size());
+    for (std::int32_t i : order)
+        keys[static_cast<std::size_t>(i)] =
+            LocaleSortKeyIgnoreCase(dictionaries_[static_cast<std::size_t>(i)]);
+    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        const std::string& ka = keys[static_cast<std::size_t>(a)];
+        const std::string& kb = keys[static_cast<std::size_t>(b)];
+        return ka != kb ? ka < kb : a < b;
     });
-    std::vector<std::int32_t> position(order.size());
+    std::vector<std::int32_t> position(dictionaries_.size(), -1);
     std::vector<std::string> sorted;
     sorted.reserve(order.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
@@ -179,13 +221,16 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
     const auto chosen = [&](const Record& r) {
         return dictionary < 0 || r.dictionary == dictionary;
     };
+    // A damaged record's day may be as wrong as its counts: it places
+    // nothing.
+    const auto counted = [&](const Record& r) { return r.kind != Kind::Damaged && chosen(r); };
     std::int32_t first = today;
     std::int32_t last = today;
     if (days > 0) {
         first = today - days + 1;
     } else {
         for (const Record& r : records_)
-            if (chosen(r)) {
+            if (counted(r)) {
                 first = std::min(first, r.day);
                 last = std::max(last, r.day); // a clock set back leaves later days
             }
@@ -202,17 +247,25 @@ ProgressSeries ProgressHistory::Series(std::int32_t today, std::int32_t days,
     for (const Record& r : records_) {
         if (!chosen(r))
             continue;
+        const bool shown = r.day >= first && r.day <= last;
+        if (r.kind == Kind::Damaged) {
+            if (shown || days == 0)
+                ++s.totals.damaged;
+            continue;
+        }
         earliest = std::min(earliest, r.day);
-        if (r.day < first || r.day > last)
+        if (!shown)
             continue;
         ProgressDay& d = s.days[static_cast<std::size_t>(r.day - first)];
         ++d.runs;
         d.problems += r.problems;
         d.right += r.right;
+        if (r.kind == Kind::EndedEarly)
+            ++s.totals.endedEarly;
     }
     std::vector<bool> studied(static_cast<std::size_t>(today - earliest + 1), false);
     for (const Record& r : records_)
-        if (chosen(r) && r.day <= today)
+        if (counted(r) && r.day <= today)
             studied[static_cast<std::size_t>(r.day - earliest)] = true;
     for (const ProgressDay& d : s.days) {
         s.totals.runs += d.runs;
