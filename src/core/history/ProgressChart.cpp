@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
-#include <unordered_map>
+#include <string_view>
 
 namespace vokabo {
 namespace {
@@ -48,6 +48,68 @@ Count ParseCount(const std::string& text, std::int64_t& value) {
     std::from_chars(text.data() + first, text.data() + text.size(), value);
     return value > MaxRunCount ? Count::TooBig : Count::Fits;
 }
+
+// The distinct names of a history, each once, with the records naming each:
+// the bytes in one pool and an open-addressed table whose slots carry part
+// of the hash, since a history may name a million dictionaries: a node and a
+// string apiece, or a look at the entry for every slot probed, cost more
+// than reading the records.
+class NameTable {
+public:
+    // The name's index, in the order first met.
+    std::int32_t Find(std::string_view name) {
+        if ((entries_.size() + 1) * 2 > slots_.size())
+            Grow();
+        const std::size_t hash = std::hash<std::string_view>()(name);
+        const std::uint32_t tag = Tag(hash);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hash & mask;
+        for (; slots_[at].index >= 0; at = (at + 1) & mask)
+            if (slots_[at].tag == tag && Name(slots_[at].index) == name)
+                return slots_[at].index;
+        slots_[at] = {static_cast<std::int32_t>(entries_.size()), tag};
+        entries_.push_back({pool_.size(), name.size(), 0});
+        pool_.append(name);
+        return slots_[at].index;
+    }
+    std::size_t Size() const { return entries_.size(); }
+    std::string_view Name(std::int32_t i) const {
+        const Entry& e = entries_[static_cast<std::size_t>(i)];
+        return std::string_view(pool_).substr(e.offset, e.size);
+    }
+    std::size_t Uses(std::int32_t i) const { return entries_[static_cast<std::size_t>(i)].uses; }
+    void Use(std::int32_t i) { ++entries_[static_cast<std::size_t>(i)].uses; }
+
+private:
+    struct Entry {
+        std::size_t offset;
+        std::size_t size;
+        std::size_t uses;
+    };
+    struct Slot {
+        std::int32_t index; // -1: empty
+        std::uint32_t tag;
+    };
+    static std::uint32_t Tag(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
+    void Grow() {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), Slot{-1, 0});
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::int32_t index = static_cast<std::int32_t>(i);
+            const std::size_t hash = std::hash<std::string_view>()(Name(index));
+            std::size_t at = hash & mask;
+            while (slots_[at].index >= 0)
+                at = (at + 1) & mask;
+            slots_[at] = {index, Tag(hash)};
+        }
+    }
+
+    std::string pool_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
+};
 
 } // namespace
 
@@ -130,9 +192,7 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear, std::si
     unreadable_ = 0;
     records_.reserve(lines.size());
     static const std::string kFinished = Sjis("完了");
-    std::unordered_map<std::string, std::int32_t> names;
-    // Records per name, in the order the names were met (newest first).
-    std::vector<std::size_t> uses;
+    NameTable names;
     std::vector<std::string> fields;
     std::int32_t last = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -165,52 +225,46 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear, std::si
         static const std::string kNone;
         const std::string& name = fields.size() > 6 ? fields[6] : kNone;
         // Runs in a row mostly share their dictionary.
-        if (last < 0 || dictionaries_[static_cast<std::size_t>(last)] != name) {
-            auto it = names.find(name);
-            if (it == names.end()) {
-                it = names.emplace(name, static_cast<std::int32_t>(dictionaries_.size())).first;
-                dictionaries_.push_back(name);
-                uses.push_back(0);
-            }
-            last = it->second;
-        }
+        if (last < 0 || names.Name(last) != name)
+            last = names.Find(name);
         r.dictionary = last;
-        ++uses[static_cast<std::size_t>(last)];
+        names.Use(last);
         records_.push_back(r);
     }
     // The most used names when they are too many to list, then the list in
     // the locale order (ties in the order met); the records follow their
     // names, and those of names not listed count for every dictionary only.
-    std::vector<std::int32_t> order(dictionaries_.size());
+    std::vector<std::int32_t> order(names.Size());
     std::iota(order.begin(), order.end(), 0);
     if (order.size() > listed) {
         const auto moreUsed = [&](std::int32_t a, std::int32_t b) {
-            const std::size_t ua = uses[static_cast<std::size_t>(a)];
-            const std::size_t ub = uses[static_cast<std::size_t>(b)];
+            const std::size_t ua = names.Uses(a);
+            const std::size_t ub = names.Uses(b);
             return ua != ub ? ua > ub : a < b;
         };
         std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(listed),
                          order.end(), moreUsed);
         order.resize(listed);
     }
-    unlisted_ = dictionaries_.size() - order.size();
-    std::vector<std::string> keys(dictionaries_.size());
-    for (std::int32_t i : order)
-        keys[static_cast<std::size_t>(i)] =
-            LocaleSortKeyIgnoreCase(dictionaries_[static_cast<std::size_t>(i)]);
-    std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        const std::string& ka = keys[static_cast<std::size_t>(a)];
-        const std::string& kb = keys[static_cast<std::size_t>(b)];
-        return ka != kb ? ka < kb : a < b;
-    });
-    std::vector<std::int32_t> position(dictionaries_.size(), -1);
-    std::vector<std::string> sorted;
+    unlisted_ = names.Size() - order.size();
+    struct Listed {
+        std::string key;
+        std::int32_t index;
+    };
+    std::vector<Listed> sorted;
     sorted.reserve(order.size());
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        position[static_cast<std::size_t>(order[p])] = static_cast<std::int32_t>(p);
-        sorted.push_back(std::move(dictionaries_[static_cast<std::size_t>(order[p])]));
+    for (std::int32_t i : order)
+        sorted.push_back({LocaleSortKeyIgnoreCase(names.Name(i)), i});
+    std::sort(sorted.begin(), sorted.end(), [](const Listed& a, const Listed& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    std::vector<std::int32_t> position(names.Size(), -1);
+    dictionaries_.reserve(sorted.size());
+    for (const Listed& l : sorted) {
+        position[static_cast<std::size_t>(l.index)] =
+            static_cast<std::int32_t>(dictionaries_.size());
+        dictionaries_.emplace_back(names.Name(l.index));
     }
-    dictionaries_ = std::move(sorted);
     for (Record& r : records_)
         r.dictionary = position[static_cast<std::size_t>(r.dictionary)];
 }
