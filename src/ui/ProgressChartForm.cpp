@@ -218,9 +218,9 @@ TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32
     Label_Dictionary->setBuddy(ComboBox_Dictionary);
 
     Chart = Make<ProgressChartView>(this, "Chart", {16, 44, 608, 318});
-    Label_Totals = MakeLabel(this, "Label_Totals", QString(), {16, 370, 608, 18});
+    Label_Totals = MakeLabel(this, "Label_Totals", QString(), {16, 367, 608, 18});
     // Beside the close button, a line a note.
-    Label_Notes = MakeLabel(this, "Label_Notes", QString(), {16, 390, 505, 44});
+    Label_Notes = MakeLabel(this, "Label_Notes", QString(), {16, 386, 505, 46});
     Label_Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn_Close = Make<QPushButton>(this, "BitBtn_Close", {531, 398, 93, 28});
