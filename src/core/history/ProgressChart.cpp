@@ -56,6 +56,9 @@ Count ParseCount(const std::string& text, std::int64_t& value) {
 // than reading the records.
 class NameTable {
 public:
+    // Room for as many names as there are records: address space only, that
+    // a history of a name a record fills without moving its entries.
+    explicit NameTable(std::size_t records) { entries_.reserve(records); }
     // The name's index, in the order first met.
     std::int32_t Find(std::string_view name) {
         if ((entries_.size() + 1) * 2 > slots_.size())
@@ -192,7 +195,7 @@ void ProgressHistory::Load(const LineList& lines, std::int32_t thisYear, std::si
     unreadable_ = 0;
     records_.reserve(lines.size());
     static const std::string kFinished = Sjis("完了");
-    NameTable names;
+    NameTable names(lines.size());
     std::vector<std::string> fields;
     std::int32_t last = -1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
