@@ -24,8 +24,14 @@ foreach(_line IN LISTS _vokabo_changelog)
     if(_line MATCHES "^vokabo \\(([^) ]+)\\) ")
       set(VOKABO_DEBIAN_VERSION ${CMAKE_MATCH_1})
     endif()
-  elseif(_line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(_day ${CMAKE_MATCH_1})
+  elseif(_line MATCHES "^ -- ")
+    # The entry's own trailer, whatever follows: an older entry's date is
+    # not this version's.
+    if(NOT _line MATCHES ">  [A-Z][a-z][a-z], +([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+      message(FATAL_ERROR "${VOKABO_CHANGELOG}: the newest entry's trailer has no date "
+                          "\"<day>, <dd> <Mon> <yyyy> ...\": ${_line}")
+    endif()
+    math(EXPR _day "${CMAKE_MATCH_1}")
     set(_month ${CMAKE_MATCH_2})
     set(_year ${CMAKE_MATCH_3})
     set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)

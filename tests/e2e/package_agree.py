@@ -29,7 +29,8 @@ XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 def newest_entry(changelog):
     """The version and the ISO date of a Debian changelog's newest entry."""
     heading = re.search(r"^vokabo \(([^) ]+)\) ", changelog, re.M)
-    trailer = re.search(r"^ -- .*>  \w{3}, (\d+) (\w{3}) (\d{4}) ", changelog, re.M)
+    first = re.search(r"^ -- .*$", changelog, re.M)
+    trailer = first and re.search(r">  \w{3}, +(\d+) (\w{3}) (\d{4}) ", first.group(0))
     if not heading or not trailer:
         raise ValueError("the changelog's newest entry has no heading or no trailer")
     day, month, year = trailer.groups()
