@@ -40,7 +40,7 @@ install(FILES ${_icons}/vokabo.svg DESTINATION share/icons/hicolor/scalable/apps
 # The metainfo's Japanese name is the menu entry's: both are the name a
 # Japanese desktop shows for the program, so it is written once, in the
 # entry. The version and date are the changelog's (cmake/Version.cmake).
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../src/ui/resources/vokabo.desktop.in _name_ja
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../src/ui/resources/vokabo.desktop.in _name_ja ENCODING UTF-8
      REGEX "^Name\\[ja\\]=")
 string(REGEX REPLACE "^Name\\[ja\\]=" "" VOKABO_NAME_JA "${_name_ja}")
 if(NOT VOKABO_NAME_JA)
