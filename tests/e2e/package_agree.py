@@ -61,6 +61,9 @@ def check(deb):
         other = "changelog.gz" if revision else "changelog.Debian.gz"
         if os.path.exists(os.path.join(doc, other)):
             problems.append(f"version {version}: /usr/share/doc/vokabo/{other} should be {want}")
+        if not os.path.exists(os.path.join(doc, want)):
+            problems.append(f"version {version}: no /usr/share/doc/vokabo/{want}")
+            return version, None, problems
         with gzip.open(os.path.join(doc, want), "rt", encoding="utf-8") as f:
             entry_version, date = newest_entry(f.read())
         if entry_version != version:
