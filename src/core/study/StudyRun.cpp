@@ -177,7 +177,7 @@ void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
                      Sjis("苦手な単語の学習をする学習方法を選んでください。"));
         return;
     }
-    if (weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()).empty()) {
+    if (weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines()) == 0) {
         prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
         return;
     }
