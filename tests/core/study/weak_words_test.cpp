@@ -298,7 +298,8 @@ struct IndexCase {
     // "+word,meaning" a right answer in the dictionary asked about; "ask X"
     // asks about dictionary X; "reread TEXT" writes d.csv anew and loads it;
     // "other -word,meaning" another running copy answers and saves;
-    // "save", "load"; "rightcount N" sets WeakWordRightCount.
+    // "save", "load"; "rightcount N" sets WeakWordRightCount; "hold" keeps
+    // the lines read so far alive, as the search's results do.
     Strings steps;
 };
 
@@ -318,7 +319,7 @@ const IndexCase kIndexCases[] = {
     {"a re-read that changes the file, even at the same number of lines",
      "apple,a\nbook,b\ncat,c\n",
      "d.csv,book,b,0\r\n",
-     {"reread book,b\napple,a\ncat,c\n", "-cat,c", "reread cat,c\ncat,c\ndog,d\n",
+     {"hold", "reread book,b\napple,a\ncat,c\n", "-cat,c", "reread cat,c\ncat,c\ndog,d\n",
       "reread \n"}},
     {"another dictionary chosen and back",
      "apple,a\nbook,b\n",
@@ -355,6 +356,7 @@ TEST_P(WeakIndexTest, AnswersAsThePlainScanAfterEveryStep) {
     auto weak = Open();
     auto other = Open();
     std::string asked = "d.csv";
+    std::vector<LineList> held;
     const auto check = [&](const std::string& step) {
         const auto expected = ScanWeakLines(*weak, asked, dictionary.Lines());
         EXPECT_EQ(weak->WeakIndices(asked, dictionary.Lines()), expected) << "after " << step;
@@ -375,6 +377,8 @@ TEST_P(WeakIndexTest, AnswersAsThePlainScanAfterEveryStep) {
         } else if (step.starts_with("other ")) {
             answer(*other, step.substr(6));
             ASSERT_TRUE(other->Save());
+        } else if (step == "hold") {
+            held.push_back(dictionary.Lines());
         } else if (step == "save") {
             ASSERT_TRUE(weak->Save());
         } else if (step == "load") {
