@@ -3,7 +3,9 @@
 //  - the count the main window shows after a run (a wrong answer to a new
 //    entry, the save's place left out, then the count; three right answers
 //    that take the mark away again, then the count);
-//  - the weak-word run's start: the menu item through to its first problem.
+//  - the weak-word run's start: the menu item through to its first problem;
+//  - the count when the dictionary's lines are new to it (after a load, a
+//    re-read or another dictionary chosen): the lines indexed, once a load.
 // No window: the count is what the window asks of the core.
 #include "BenchMain.h"
 #include "DictionaryGenerator.h"
@@ -64,8 +66,8 @@ public:
 struct Fixture {
     Fixture(std::size_t lines, std::size_t marks) {
         folder = std::filesystem::temp_directory_path() /
-                 ("vokabo-weak-bench-" + std::to_string(lines) + "-" + std::to_string(marks) +
-                  "-" + std::to_string(getpid()));
+                 ("vokabo-weak-bench-" + std::to_string(lines) + "-" + std::to_string(marks) + "-" +
+                  std::to_string(getpid()));
         std::filesystem::create_directories(folder / "Dictionary");
         std::ofstream(folder / "Dictionary" / "d.csv", std::ios::binary)
             << bench::DictionaryGenerator().Generate(lines);
@@ -106,9 +108,7 @@ struct Fixture {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    std::size_t Count() {
-        return weak->WeakIndices(selector->SelectedText(), dictionary->Lines()).size();
-    }
+    std::size_t Count() { return weak->WeakCount(selector->SelectedText(), dictionary->Lines()); }
 
     std::filesystem::path folder;
     bench::SilentPrompt prompt;
@@ -148,6 +148,16 @@ void BM_WeakCount(benchmark::State& state) {
         benchmark::DoNotOptimize(f.Count());
 }
 
+// The count asked about another dictionary, with no marks, and back: the
+// lines are indexed again, as after a load.
+void BM_WeakCountOfNewLines(benchmark::State& state) {
+    Fixture& f = Folder(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.weak->WeakCount("x.csv", f.dictionary->Lines()));
+        benchmark::DoNotOptimize(f.Count());
+    }
+}
+
 // A wrong answer that marks a new entry and the count, then three right
 // answers that take the mark away and the count: two runs' ends.
 void BM_WeakAnswersAndCount(benchmark::State& state) {
@@ -181,6 +191,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_WeakCount)->Apply(Sizes);
+BENCHMARK(BM_WeakCountOfNewLines)->Apply(Sizes);
 BENCHMARK(BM_WeakAnswersAndCount)->Apply(Sizes);
 BENCHMARK(BM_WeakRunFirstProblem)->Apply(Sizes);
 

@@ -97,8 +97,7 @@ void WeakLineIndex::HashLines() {
     std::string_view word;
     std::string_view meaning;
     for (std::size_t i = 0; i < n; ++i)
-        hashes_[i] = EntryOf(LineOf(*text, (*spans)[i]), word, meaning, scratchWord,
-                             scratchMeaning)
+        hashes_[i] = EntryOf(LineOf(*text, (*spans)[i]), word, meaning, scratchWord, scratchMeaning)
                          ? EntryHash(word, meaning)
                          : 0;
 }
@@ -134,8 +133,7 @@ void WeakLineIndex::Rematch(const Entries& weak) {
     }
 }
 
-bool WeakLineIndex::LineIs(std::string_view line, std::string_view word,
-                           std::string_view meaning) {
+bool WeakLineIndex::LineIs(std::string_view line, std::string_view word, std::string_view meaning) {
     std::string scratchWord;
     std::string scratchMeaning;
     std::string_view w;

@@ -328,8 +328,8 @@ const IndexCase kIndexCases[] = {
     {"marks another running copy saved",
      "apple,a\nbook,b\ncat,c\n",
      "d.csv,apple,a,2\r\n",
-     {"-book,b", "other -cat,c", "save", "other +book,b", "other +book,b", "other +book,b",
-      "load", "other +apple,a", "-cat,c", "save"}},
+     {"-book,b", "other -cat,c", "save", "other +book,b", "other +book,b", "other +book,b", "load",
+      "other +apple,a", "-cat,c", "save"}},
     {"this copy's save changes nothing weak",
      "apple,a\nbook,b\n",
      "d.csv,apple,a,0\r\n# a comment\r\nd.csv,apple,a,1\r\n",
@@ -340,8 +340,7 @@ const IndexCase kIndexCases[] = {
      {"rightcount 2", "-apple,a", "rightcount 1", "rightcount 3", "+apple,a", "rightcount 0"}},
 };
 
-class WeakIndexTest : public WeakWordsFileTest,
-                      public ::testing::WithParamInterface<IndexCase> {};
+class WeakIndexTest : public WeakWordsFileTest, public ::testing::WithParamInterface<IndexCase> {};
 
 TEST_P(WeakIndexTest, AnswersAsThePlainScanAfterEveryStep) {
     const IndexCase& c = GetParam();
