@@ -114,7 +114,13 @@ void StudyRun::FormClose() {
 }
 
 void StudyRun::PrepareProblemList(std::int32_t mode) {
-    if (InRun() || mode < 0 || mode == atSearch || (prepared_ && IsCurrent(*prepared_)))
+    if (InRun() || mode < 0 || mode == atSearch)
+        return;
+    // Weak words: the lines' entries hashed now rather than at the run's
+    // first wrong answer, which needs them to find the entry's lines.
+    if (weak_)
+        weak_->PrepareLines(selector_.SelectedText(), dictionary_.Lines());
+    if (prepared_ && IsCurrent(*prepared_))
         return;
     prepared_.reset();
     // Built with a copy of the generator, and the block range it sets put

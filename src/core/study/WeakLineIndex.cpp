@@ -87,7 +87,7 @@ void WeakLineIndex::Build(const std::string& dictionary, const LineList& lines,
 void WeakLineIndex::HashLines() {
     std::shared_ptr<const std::string> text;
     std::shared_ptr<const std::vector<LineList::Span>> spans;
-    if (!Locked(text, spans))
+    if (!indexed_ || !hashes_.empty() || !Locked(text, spans))
         return;
     // Line numbers are int32, as in the problem list.
     const std::size_t n = std::min<std::size_t>(size_, INT32_MAX);
@@ -106,8 +106,7 @@ void WeakLineIndex::Rematch(const Entries& weak) {
     weak_.clear();
     if (weak.keys.empty())
         return;
-    if (hashes_.empty())
-        HashLines();
+    HashLines();
     std::shared_ptr<const std::string> text;
     std::shared_ptr<const std::vector<LineList::Span>> spans;
     if (!Locked(text, spans))
@@ -155,8 +154,7 @@ void WeakLineIndex::SetWeak(std::string_view word, std::string_view meaning, boo
         });
         return;
     }
-    if (hashes_.empty())
-        HashLines();
+    HashLines();
     std::vector<std::int32_t> added;
     for (std::size_t i = 0; i < hashes_.size(); ++i)
         if (hashes_[i] == h && LineIs(LineOf(*text, (*spans)[i]), word, meaning))

@@ -39,6 +39,8 @@ public:
     void Build(const std::string& dictionary, const LineList& lines, const Entries& weak);
     // The same lines against entries that changed otherwise than by one answer.
     void Rematch(const Entries& weak);
+    // Hashes the lines' entries when that is not done yet.
+    void HashLines();
     // One entry became weak, or its mark went.
     void SetWeak(std::string_view word, std::string_view meaning, bool weak);
 
@@ -52,7 +54,6 @@ private:
     // The lines indexed, or nothing when the list has gone.
     bool Locked(std::shared_ptr<const std::string>& text,
                 std::shared_ptr<const std::vector<LineList::Span>>& spans) const;
-    void HashLines();
     // Whether line i is of the entry (word, meaning).
     static bool LineIs(std::string_view line, std::string_view word, std::string_view meaning);
 

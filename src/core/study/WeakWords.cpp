@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <new>
 
 namespace vokabo {
 namespace {
@@ -225,8 +226,13 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
     Apply(marks_, pending_.back());
     if (follow) {
         const bool isWeak = IsWeak(marks_.MarkOf(dictionary, word, meaning));
-        if (isWeak != wasWeak)
-            index_.SetWeak(word, meaning, isWeak);
+        try {
+            if (isWeak != wasWeak)
+                index_.SetWeak(word, meaning, isWeak);
+        } catch (const std::bad_alloc&) {
+            // Built again, from the marks, at the next question.
+            index_.Clear();
+        }
     }
 }
 
@@ -304,6 +310,17 @@ const std::vector<std::int32_t>& WeakWords::IndexedLines(const std::string& dict
 std::vector<std::int32_t> WeakWords::WeakIndices(const std::string& dictionary,
                                                  const LineList& lines) {
     return IndexedLines(dictionary, lines);
+}
+
+void WeakWords::PrepareLines(const std::string& dictionary, const LineList& lines) {
+    if (dictionary.empty())
+        return;
+    IndexedLines(dictionary, lines);
+    try {
+        index_.HashLines();
+    } catch (const std::bad_alloc&) {
+        index_.Clear();
+    }
 }
 
 std::size_t WeakWords::WeakCount(const std::string& dictionary, const LineList& lines) {

@@ -112,6 +112,10 @@ public:
     std::vector<std::int32_t> WeakIndices(const std::string& dictionary, const LineList& lines);
     // Their number.
     std::size_t WeakCount(const std::string& dictionary, const LineList& lines);
+    // Indexes the lines, their entries hashed even when none is weak yet, so
+    // that an answer that makes one weak finds its lines at once. For an
+    // idle moment; without the memory it leaves that to the answer.
+    void PrepareLines(const std::string& dictionary, const LineList& lines);
 
     // The right answers in a row that take a mark away (at least 1).
     std::int32_t RightCount() const;

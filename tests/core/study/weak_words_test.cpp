@@ -299,7 +299,8 @@ struct IndexCase {
     // asks about dictionary X; "reread TEXT" writes d.csv anew and loads it;
     // "other -word,meaning" another running copy answers and saves;
     // "save", "load"; "rightcount N" sets WeakWordRightCount; "hold" keeps
-    // the lines read so far alive, as the search's results do.
+    // the lines read so far alive, as the search's results do; "prepare"
+    // hashes the lines as the window does while idle.
     Strings steps;
 };
 
@@ -308,6 +309,11 @@ const IndexCase kIndexCases[] = {
      "apple,a\nbook,b\n\"apple\",a,apple.wav\napple , a\n",
      "",
      {"-apple,a", "+apple,a", "+apple,a", "+apple,a", "-book,b", "-none,x"}},
+    {"lines hashed while idle before any entry is weak",
+     "apple,a\nbook,b\napple,a\n",
+     "",
+     {"prepare", "-apple,a", "prepare", "+apple,a", "+apple,a", "+apple,a", "ask e.csv", "prepare",
+      "-book,b", "ask d.csv"}},
     {"comment lines are not lines",
      "#apple,a\napple,a\n# comment\nbook,b\n",
      "d.csv,book,b,0\r\n",
@@ -378,6 +384,8 @@ TEST_P(WeakIndexTest, AnswersAsThePlainScanAfterEveryStep) {
             ASSERT_TRUE(other->Save());
         } else if (step == "hold") {
             held.push_back(dictionary.Lines());
+        } else if (step == "prepare") {
+            weak->PrepareLines(asked, dictionary.Lines());
         } else if (step == "save") {
             ASSERT_TRUE(weak->Save());
         } else if (step == "load") {
