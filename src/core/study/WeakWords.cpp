@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <new>
 
 namespace vokabo {
 namespace {
@@ -149,6 +150,30 @@ WeakMarkFile::MarksOf(const std::string& dictionary) const {
     return marks;
 }
 
+const WeakMark* WeakMarkFile::MarkOf(const std::string& dictionary, std::string_view word,
+                                     std::string_view meaning) const {
+    const auto it = index_.find(Key(dictionary, word, meaning));
+    if (it == index_.end() || rows_[it->second].gone)
+        return nullptr;
+    return &rows_[it->second].mark;
+}
+
+bool WeakMarkFile::SameMarks(const WeakMarkFile& other) const {
+    auto a = rows_.begin();
+    auto b = other.rows_.begin();
+    const auto isMark = [](const Row& r) { return r.isMark && !r.gone; };
+    for (;;) {
+        a = std::find_if(a, rows_.end(), isMark);
+        b = std::find_if(b, other.rows_.end(), isMark);
+        if (a == rows_.end() || b == other.rows_.end())
+            return a == rows_.end() && b == other.rows_.end();
+        if (!(a->mark == b->mark))
+            return false;
+        ++a;
+        ++b;
+    }
+}
+
 // --- The marks of the program ----------------------------------------------
 
 WeakWords::WeakWords(const TIniFileUnit& settings, const StudyHistory& history, Prompt& prompt)
@@ -177,6 +202,7 @@ void WeakWords::Load() {
     marks_.Parse(result == ReadResult::Read ? text : std::string_view());
     for (const PendingAnswer& a : pending_)
         Apply(marks_, a);
+    indexMarksChanged_ = true;
 }
 
 void WeakWords::Apply(WeakMarkFile& file, const PendingAnswer& a) const {
@@ -192,7 +218,22 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
     if (dictionary.empty())
         return;
     pending_.push_back({dictionary, std::string(word), std::string(meaning), right});
+    // The indexed lines follow the answer when it changes whether the entry
+    // is weak; when they are to be matched again anyway, that will do.
+    const bool follow = index_.IsOfDictionary(dictionary) && !indexMarksChanged_ &&
+                        indexRightCount_ == RightCount();
+    const bool wasWeak = follow && IsWeak(marks_.MarkOf(dictionary, word, meaning));
     Apply(marks_, pending_.back());
+    if (follow) {
+        const bool isWeak = IsWeak(marks_.MarkOf(dictionary, word, meaning));
+        try {
+            if (isWeak != wasWeak)
+                index_.SetWeak(word, meaning, isWeak);
+        } catch (const std::bad_alloc&) {
+            // Built again, from the marks, at the next question.
+            index_.Clear();
+        }
+    }
 }
 
 bool WeakWords::Save() {
@@ -218,8 +259,13 @@ bool WeakWords::Save() {
                 Apply(updated, a);
             const std::string newText = updated.Text();
             written = newText == text || file.Replace(newText);
-            if (written)
+            if (written) {
+                // Only another running copy's marks make the file differ from
+                // what this one holds; the indexed lines follow this one's.
+                if (!updated.SameMarks(marks_))
+                    indexMarksChanged_ = true;
                 marks_ = std::move(updated);
+            }
         }
     }
     unreadable_ = unreadable;
@@ -236,24 +282,49 @@ bool WeakWords::Save() {
     return true;
 }
 
-std::vector<std::int32_t> WeakWords::WeakIndices(const std::string& dictionary,
-                                                 const LineList& lines) const {
-    std::vector<std::int32_t> indices;
-    const std::unordered_map<std::string, std::int32_t> marks = marks_.MarksOf(dictionary);
-    if (marks.empty())
-        return indices;
+bool WeakWords::IsWeak(const WeakMark* mark) const {
+    return mark != nullptr && mark->rightInARow < RightCount();
+}
+
+WeakLineIndex::Entries WeakWords::WeakEntriesOf(const std::string& dictionary) const {
+    WeakLineIndex::Entries entries;
     const std::int32_t rightCount = RightCount();
-    std::vector<std::string> fields;
-    const std::size_t n = std::min<std::size_t>(lines.size(), INT32_MAX);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!HasTwoFields(lines[i]))
-            continue;
-        SplitCommaText(lines[i], fields);
-        const auto it = marks.find(EntryKey(fields[0], fields[1]));
-        if (it != marks.end() && it->second < rightCount)
-            indices.push_back(static_cast<std::int32_t>(i));
+    for (const WeakMark& mark : marks_.Marks())
+        if (mark.dictionary == dictionary && mark.rightInARow < rightCount)
+            entries.Add(mark.word, mark.meaning);
+    return entries;
+}
+
+const std::vector<std::int32_t>& WeakWords::IndexedLines(const std::string& dictionary,
+                                                         const LineList& lines) {
+    if (!index_.IsOf(dictionary, lines)) {
+        index_.Build(dictionary, lines, WeakEntriesOf(dictionary));
+    } else if (indexMarksChanged_ || indexRightCount_ != RightCount()) {
+        index_.Rematch(WeakEntriesOf(dictionary));
     }
-    return indices;
+    indexMarksChanged_ = false;
+    indexRightCount_ = RightCount();
+    return index_.Lines();
+}
+
+std::vector<std::int32_t> WeakWords::WeakIndices(const std::string& dictionary,
+                                                 const LineList& lines) {
+    return IndexedLines(dictionary, lines);
+}
+
+void WeakWords::PrepareLines(const std::string& dictionary, const LineList& lines) {
+    if (dictionary.empty())
+        return;
+    IndexedLines(dictionary, lines);
+    try {
+        index_.HashLines();
+    } catch (const std::bad_alloc&) {
+        index_.Clear();
+    }
+}
+
+std::size_t WeakWords::WeakCount(const std::string& dictionary, const LineList& lines) {
+    return IndexedLines(dictionary, lines).size();
 }
 
 int BuildWeakProblemList(const std::vector<std::int32_t>& indices, const TIniFileUnit& settings,

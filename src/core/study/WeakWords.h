@@ -15,6 +15,7 @@
 #pragma once
 
 #include "dictionary/LineList.h"
+#include "study/WeakLineIndex.h"
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,12 @@ public:
     // The marked (word, meaning) keys of one dictionary, each its comma-text
     // line of the two fields.
     std::unordered_map<std::string, std::int32_t> MarksOf(const std::string& dictionary) const;
+    // The entry's mark, or null when it is not marked.
+    const WeakMark* MarkOf(const std::string& dictionary, std::string_view word,
+                           std::string_view meaning) const;
+    // Whether the two hold the same marks in the same order (lines that are
+    // no mark and marks taken away aside).
+    bool SameMarks(const WeakMarkFile& other) const;
 
 private:
     struct Row {
@@ -100,8 +107,15 @@ public:
 
     // The dictionary indices (lines after comment removal) whose entries are
     // weak in the dictionary named by its list entry, in dictionary order.
-    std::vector<std::int32_t> WeakIndices(const std::string& dictionary,
-                                          const LineList& lines) const;
+    // Kept for the list last asked about and updated by the answers, so that
+    // asking again costs nothing that grows with the dictionary.
+    std::vector<std::int32_t> WeakIndices(const std::string& dictionary, const LineList& lines);
+    // Their number.
+    std::size_t WeakCount(const std::string& dictionary, const LineList& lines);
+    // Indexes the lines, their entries hashed even when none is weak yet, so
+    // that an answer that makes one weak finds its lines at once. For an
+    // idle moment; without the memory it leaves that to the answer.
+    void PrepareLines(const std::string& dictionary, const LineList& lines);
 
     // The right answers in a row that take a mark away (at least 1).
     std::int32_t RightCount() const;
@@ -117,6 +131,11 @@ private:
         bool right = false;
     };
     void Apply(WeakMarkFile& file, const PendingAnswer& a) const;
+    // The weak lines of these lines, indexed when they are not yet.
+    const std::vector<std::int32_t>& IndexedLines(const std::string& dictionary,
+                                                  const LineList& lines);
+    WeakLineIndex::Entries WeakEntriesOf(const std::string& dictionary) const;
+    bool IsWeak(const WeakMark* mark) const;
 
     const TIniFileUnit& settings_;
     const StudyHistory& history_;
@@ -127,6 +146,12 @@ private:
     std::vector<PendingAnswer> pending_;
     // The file was there but could not be read: it is never replaced.
     bool unreadable_ = false;
+    // The weak lines of the dictionary last asked about. They follow each
+    // answer; marks read from the file, or a changed count setting, match
+    // the lines again at the next question.
+    WeakLineIndex index_;
+    std::int32_t indexRightCount_ = 0;
+    bool indexMarksChanged_ = false;
 };
 
 // The problem list of a weak-word run: the given dictionary indices, in
