@@ -196,44 +196,58 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
 }
 
 bool WeakWords::Save() {
-    if (pending_.empty())
+    const SaveOutcome outcome = SaveMarks();
+    if (outcome == SaveOutcome::Saved)
         return true;
-    bool unreadable = false;
-    bool written = false;
+    prompt_.Show(MessageKind::Error, SaveErrorText(outcome));
+    return false;
+}
+
+SaveOutcome WeakWords::SaveMarks() {
+    if (pending_.empty())
+        return SaveOutcome::Saved;
+    SaveOutcome outcome = SaveOutcome::Refused;
     {
         // Read again and replaced under the file's lock: another running copy
         // saves its marks before or after this one, on what the other wrote.
         // The marks change in step with the history's record, so the
         // history's lock is held too, taken first as every such pair is.
-        // Both go before any message box.
+        // Both go before any message box. A copy that hung holding either
+        // may yet write the marks it read: ours stay pending then.
         const LockedFile historyLock(history_.HistoryFileName());
         LockedFile file(fileName_);
         std::string text;
-        if (!file.AppendContent(text)) {
-            unreadable = true;
+        if (historyLock.GaveUp() || file.GaveUp()) {
+            outcome = SaveOutcome::Busy;
+        } else if (!file.AppendContent(text)) {
+            outcome = SaveOutcome::Unreadable;
         } else {
             WeakMarkFile updated;
             updated.Parse(text);
             for (const PendingAnswer& a : pending_)
                 Apply(updated, a);
             const std::string newText = updated.Text();
-            written = newText == text || file.Replace(newText);
-            if (written)
+            if (newText == text || file.Replace(newText)) {
+                outcome = SaveOutcome::Saved;
                 marks_ = std::move(updated);
+            }
         }
     }
-    unreadable_ = unreadable;
-    if (!written) {
-        prompt_.Show(MessageKind::Error,
-                     Sjis(unreadable ? "苦手な単語のファイルを読み込めないため、苦手な単語を"
-                                       "保存できませんでした。"
-                                     : "苦手な単語の保存に失敗しました。書込み権限がないか、"
-                                       "ディスクの容量が不足している可能性があります。") +
-                         Sjis("\n苦手な単語のファイル:") + fileName_);
-        return false;
-    }
-    pending_.clear();
-    return true;
+    unreadable_ = outcome == SaveOutcome::Unreadable;
+    if (outcome == SaveOutcome::Saved)
+        pending_.clear();
+    return outcome;
+}
+
+std::string WeakWords::SaveErrorText(SaveOutcome outcome) const {
+    const char* why = "苦手な単語の保存に失敗しました。書込み権限がないか、ディスクの容量が"
+                      "不足している可能性があります。";
+    if (outcome == SaveOutcome::Unreadable)
+        why = "苦手な単語のファイルを読み込めないため、苦手な単語を保存できませんでした。";
+    else if (outcome == SaveOutcome::Busy)
+        why = "苦手な単語の保存に失敗しました。同時に起動しているこのプログラムがファイルを"
+              "使ったまま応答しません。苦手な単語は次の保存で書き込みます。";
+    return Sjis(why) + Sjis("\n苦手な単語のファイル:") + fileName_;
 }
 
 std::vector<std::int32_t> WeakWords::WeakIndices(const std::string& dictionary,

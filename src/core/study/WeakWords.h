@@ -15,6 +15,7 @@
 #pragma once
 
 #include "dictionary/LineList.h"
+#include "io/Files.h"
 
 #include <cstdint>
 #include <string>
@@ -97,6 +98,11 @@ public:
     // anything. Returns false after showing the error box, keeping the
     // answers for the next save.
     bool Save();
+    // The same without the error box, for a run's end, which shows one box
+    // for the record and the marks together (SaveErrorText).
+    SaveOutcome SaveMarks();
+    // The error box's text for a failed save: why, and the file.
+    std::string SaveErrorText(SaveOutcome outcome) const;
 
     // The dictionary indices (lines after comment removal) whose entries are
     // weak in the dictionary named by its list entry, in dictionary order.
