@@ -477,15 +477,14 @@ TEST(StudyHistoryConcurrent, AHolderAtWorkIsWaitedForAndAStoppedOneGivenUpOn) {
         StudyHistory history(settings, prompt);
         history.LoadStudyHistory();
         const bool saved = history.AddStudyHistory(Record(2));
+        ::kill(pid, SIGCONT); // before anything that may end the test
         if (holder == Holder::Stopped) {
             EXPECT_FALSE(saved);
-            ASSERT_EQ(prompt.messages.size(), 1u);
-            EXPECT_NE(vokabo::Cp932ToUtf8(prompt.messages[0].text).find("応答しません"),
-                      std::string::npos)
-                << vokabo::Cp932ToUtf8(prompt.messages[0].text);
+            EXPECT_EQ(prompt.messages.size(), 1u);
+            EXPECT_NE(prompt.LastUtf8().find("応答しません"), std::string::npos)
+                << prompt.LastUtf8();
             EXPECT_EQ(history.PendingRecords(),
                       std::vector<std::string>{JoinHistoryRecord(Record(2))});
-            ::kill(pid, SIGCONT);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
