@@ -92,7 +92,11 @@ void BM_CopyWithAtomicFlush(benchmark::State& state) {
 
 BENCHMARK(BM_ReadAndCutLines)->Arg(10'000)->Arg(1'250'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMarks)->Arg(10'000)->Arg(1'250'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyWithAtomicFlush)->Arg(10'000)->Arg(1'250'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyWithAtomicFlush)
+    ->Arg(10'000)
+    ->Arg(1'250'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SaveMarks)->Arg(10'000)->Arg(1'250'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -145,9 +145,9 @@ void WeakMarkFile::Parse(std::string&& text) {
     marks_ = 0;
     const std::string_view all(text_);
     std::size_t lines = 0;
-    for (const char* p = all.data(); (p = static_cast<const char*>(std::memchr(
-                                          p, '\n', static_cast<std::size_t>(
-                                                       all.data() + all.size() - p)))) != nullptr;
+    for (const char* p = all.data();
+         (p = static_cast<const char*>(std::memchr(
+              p, '\n', static_cast<std::size_t>(all.data() + all.size() - p)))) != nullptr;
          ++p)
         ++lines;
     rows_.reserve(lines + 1);
@@ -188,8 +188,7 @@ void WeakMarkFile::Parse(std::string&& text) {
                         fields[i] = scratch[i];
                 row.kind = Kind::Quoted;
             }
-            mark = mark && !fields[0].empty() &&
-                   ParseCount(std::string(fields[3]), row.count);
+            mark = mark && !fields[0].empty() && ParseCount(std::string(fields[3]), row.count);
         }
         if (!mark) {
             row.kind = Kind::Foreign;
@@ -268,8 +267,7 @@ void WeakMarkFile::Wrong(const std::string& dictionary, std::string_view word,
     std::vector<std::string> scratch;
     const std::size_t slot =
         FindSlot(KeyHash(dictionary, word, meaning), dictionary, word, meaning, scratch);
-    const std::string fields =
-        JoinCommaText({dictionary, std::string(word), std::string(meaning)});
+    const std::string fields = JoinCommaText({dictionary, std::string(word), std::string(meaning)});
     Row row;
     row.kind = Kind::Added;
     row.start = added_.size();

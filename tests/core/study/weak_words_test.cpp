@@ -261,8 +261,8 @@ TEST(WeakWordsConcurrent, FourCopiesOverLargeFilesKeepEveryRecordAndMark) {
     {
         // About 40 MB of history and 100,000 marks (4 MB).
         std::string history;
-        const std::string line = Sjis("\"03/12/14 08:56\",完了,単語の入力,15,2,1,") +
-                                 std::string(60, 'x') + "\r\n";
+        const std::string line =
+            Sjis("\"03/12/14 08:56\",完了,単語の入力,15,2,1,") + std::string(60, 'x') + "\r\n";
         while (history.size() < (40u << 20))
             history += line;
         folder.Write("vokabo.his", history);
