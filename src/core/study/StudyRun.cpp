@@ -472,13 +472,28 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
                  : Sjis("全"),
         selector_.SelectedText(),
     };
-    if (history_.AddStudyHistory(record))
+    const SaveOutcome recordSaved = history_.SaveStudyHistory(record);
+    if (recordSaved == SaveOutcome::Saved)
         view_.HistoryRecordAdded(record);
     // Weak words: the run's marks are saved with its record.
+    SaveOutcome marksSaved = SaveOutcome::Saved;
     if (weak_) {
-        weak_->Save();
+        marksSaved = weak_->SaveMarks();
         view_.WeakWordsChanged();
     }
+    // One box for the run's end: where the folder cannot be written the
+    // marks fail with the record, and a second box would follow the first
+    // after every run.
+    std::string message;
+    if (recordSaved != SaveOutcome::Saved)
+        message = history_.SaveErrorText(recordSaved);
+    if (marksSaved != SaveOutcome::Saved) {
+        if (!message.empty())
+            message += "\n\n";
+        message += weak_->SaveErrorText(marksSaved);
+    }
+    if (!message.empty())
+        prompt_.Show(MessageKind::Error, message);
 }
 
 // --- Countdown and progress -----------------------------------------------

@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vokabo {
@@ -251,6 +252,65 @@ TEST_F(WeakWordsFileTest, AFailedWriteKeepsTheAnswersForTheNextSave) {
     EXPECT_TRUE(weak->Save());
     EXPECT_EQ(File(), "d.csv,apple,a,0\r\nd.csv,book,b,0\r\n");
     EXPECT_FALSE(weak->HasUnsavedAnswers());
+}
+
+// Four running copies end a run at the same moment over a large history and
+// marks file: each save then waits behind the others' for longer than any
+// one of them takes, and every record and every mark must still be there.
+TEST(WeakWordsConcurrent, FourCopiesOverLargeFilesKeepEveryRecordAndMark) {
+    test::TempFolder folder;
+    {
+        // About 40 MB of history and 100,000 marks (4 MB).
+        std::string history;
+        const std::string line =
+            Sjis("\"03/12/14 08:56\",完了,単語の入力,15,2,1,") + std::string(60, 'x') + "\r\n";
+        while (history.size() < (40u << 20))
+            history += line;
+        folder.Write("vokabo.his", history);
+        std::string marks;
+        for (int i = 0; i < 100'000; ++i)
+            marks += "old.csv,word" + std::to_string(i) + ",meaning,0\r\n";
+        folder.Write("vokabo.weak", marks);
+    }
+    constexpr int kCopies = 4;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char byte = 0;
+            if (::read(start[0], &byte, 1) != 0) // all go when the pipe closes
+                ::_exit(2);
+            TIniFileUnit settings(folder.Path("vokabo"));
+            FakePrompt prompt;
+            StudyHistory history(settings, prompt);
+            WeakWords weak(settings, history, prompt);
+            weak.Answer("d.csv", "copy" + std::to_string(copy), "m", false);
+            const HistoryRecord record{"r", "copy" + std::to_string(copy), "", "", "", "", ""};
+            const bool saved = history.SaveStudyHistory(record) == SaveOutcome::Saved &&
+                               weak.SaveMarks() == SaveOutcome::Saved;
+            ::_exit(saved ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string history = folder.Read("vokabo.his").value_or("");
+    const std::string marks = folder.Read("vokabo.weak").value_or("");
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const std::string name = "copy" + std::to_string(copy);
+        EXPECT_NE(history.substr(0, 1000).find("r," + name + ","), std::string::npos) << name;
+        EXPECT_NE(marks.find("d.csv," + name + ",m,0\r\n"), std::string::npos) << name;
+    }
+    EXPECT_NE(marks.find("old.csv,word99999,meaning,0\r\n"), std::string::npos);
 }
 
 TEST_F(WeakWordsFileTest, WeakIndicesFollowTheEntriesNotTheirLines) {
@@ -540,6 +600,46 @@ TEST_F(WeakRunTest, AStoppedRunKeepsItsMarksAndAPauseCountsOnce) {
     run_->Menu_Study_WeakWordsClick(atSearch);
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語の学習をする学習方法を選んでください。");
+}
+
+// A run's end that cannot save shows one box, naming what was not saved;
+// the marks stay pending, and so does the box's count at one a run.
+TEST_F(WeakRunTest, ARunsEndThatCannotSaveShowsOneBox) {
+    struct Case {
+        const char* name;
+        bool historyFails;
+        bool marksFail;
+    };
+    const Case cases[] = {
+        {"history", true, false},
+        {"marks", false, true},
+        {"both", true, true},
+    };
+    const std::string historyError = "履歴ファイルの保存に失敗しました。";
+    const std::string marksError = "苦手な単語のファイル:";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder_.Path("vokabo.his"));
+        std::filesystem::remove_all(folder_.Path("vokabo.weak"));
+        // A folder in place of a file: neither reading nor a write goes.
+        if (c.historyFails)
+            std::filesystem::create_directory(folder_.Path("vokabo.his"));
+        if (c.marksFail)
+            std::filesystem::create_directory(folder_.Path("vokabo.weak"));
+        weak_->Load();
+        for (int run = 1; run <= 2; ++run) {
+            prompt_.messages.clear();
+            run_->BitBtn_StartClick(atTangoInput);
+            view_.answer = "wrong";
+            run_->BitBtn_EnterClick();
+            run_->BitBtn_StopClick();
+            ASSERT_EQ(prompt_.messages.size(), 1u) << "run " << run;
+            const std::string text = prompt_.LastUtf8();
+            EXPECT_EQ(text.find(historyError) != std::string::npos, c.historyFails) << text;
+            EXPECT_EQ(text.find(marksError) != std::string::npos, c.marksFail) << text;
+            EXPECT_EQ(weak_->HasUnsavedAnswers(), c.marksFail);
+        }
+    }
 }
 
 TEST_F(WeakRunTest, TimeUpAndEveryChoiceModeMark) {
