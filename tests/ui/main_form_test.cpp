@@ -4,6 +4,8 @@
 // button, closing, the menu commands and the error box.
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
+#include "io/Files.h"
+#include "io/ProgramLayout.h"
 #include "settings/IniFileUnit.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
@@ -478,6 +480,35 @@ private slots:
         QCOMPARE(version, QStringLiteral("Version 1.00"));
         QVERIFY(hasIcon);
         QVERIFY(form.findChildren<TForm_About*>().isEmpty());
+    }
+
+    // Installed, with a data folder that cannot be made: one box at start
+    // names it and why, before the empty dictionary list could mislead.
+    void aDataFolderThatCannotBeMadeIsToldOnceAtStart() {
+        const QString root = folder_->Path("root");
+        QVERIFY(QDir().mkpath(root + "/usr/bin"));
+        QVERIFY(QDir().mkpath(root + "/usr/share/vokabo/Dictionary"));
+        folder_->WriteDictionary("root/usr/share/vokabo/Dictionary/Sample.csv", 3);
+        folder_->Write("a file", "x");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_DATA_HOME", folder_->Path("a file").toUtf8());
+        qputenv("XDG_CONFIG_HOME", folder_->Path("config").toUtf8());
+        ProgramLayout layout = InstalledLayout((root + "/usr/bin/vokabo").toStdString());
+        qputenv("XDG_DATA_HOME", oldData);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+        Program program(ProgramPorts{prompt_, launcher_, harness_.clock, harness_.sound},
+                        std::move(layout));
+        program.Create();
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+        const QString text = QString::fromStdString(prompt_.LastUtf8());
+        QVERIFY2(text.startsWith(folder_->Path("a file/vokabo") +
+                                 QStringLiteral(" を作成できません。\n(")),
+                 qPrintable(text));
+        for (KeptFolder role : {KeptFolder::Program, KeptFolder::Settings, KeptFolder::Data})
+            KeepSystemFolder("/", role);
     }
 
     void errorInAHandlerIsShownAndTheProgramGoesOn() {
