@@ -13,7 +13,9 @@
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/ProgressChartForm.h"
 #include "ui/Resources.h"
+#include "ui/SetEnvForm.h"
 #include "ui/UpDown.h"
 #include "ui/WidgetHelpers.h"
 
@@ -23,11 +25,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -342,6 +347,48 @@ private slots:
         QCOMPARE(launcher_.editors[0].program, std::string("xdg-open"));
     }
 
+    // Every key the program binds (menus, the choice keys, buttons, every
+    // dialog's actions and shortcuts) is none of the desktop's standard keys
+    // on this platform, and no two bindings share a key. The design's own
+    // keys stay as designed where they meet one.
+    void noShortcutIsAStandardKeyOfTheDesktop() {
+        TMainForm& form = Start();
+        // The dialogs made on demand, made here as children of the window.
+        new TForm_About(&form);
+        new TForm_SetEnv(harness_.Settings(), launcher_, &form);
+        new TForm_ProgressChart(harness_.program->history, 0, &form);
+        const QMap<QKeySequence, const char*> designed = {
+            {QKeySequence(Qt::CTRL | Qt::Key_N), "new dictionary: New, the same command"},
+            {QKeySequence(Qt::Key_F5), "re-read the dictionary: Refresh, the same command"},
+            {QKeySequence(Qt::Key_F1), "help: HelpContents, the same command"},
+            {QKeySequence(Qt::CTRL | Qt::Key_G), "the history: FindNext here, nothing to find"},
+            {QKeySequence(Qt::CTRL | Qt::Key_T), "the settings: AddTab, the window has no tabs"},
+        };
+        QMultiMap<QKeySequence, QString> bound;
+        for (QAction* a : form.findChildren<QAction*>())
+            for (const QKeySequence& key : a->shortcuts())
+                bound.insert(key, a->objectName() + " " + a->text());
+        for (QShortcut* s : form.findChildren<QShortcut*>())
+            for (const QKeySequence& key : s->keys())
+                bound.insert(key, QStringLiteral("QShortcut of ") + s->parent()->objectName());
+        QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_T)));
+        QVERIFY(bound.contains(QKeySequence(Qt::Key_1)));
+
+        const QMetaEnum standard = QMetaEnum::fromType<QKeySequence::StandardKey>();
+        for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+            QVERIFY2(bound.count(it.key()) == 1,
+                     qPrintable(it.key().toString() + " twice: " + it.value()));
+            if (designed.contains(it.key()))
+                continue;
+            for (int i = 0; i < standard.keyCount(); ++i) {
+                const auto key = static_cast<QKeySequence::StandardKey>(standard.value(i));
+                QVERIFY2(!QKeySequence::keyBindings(key).contains(it.key()),
+                         qPrintable(it.key().toString() + " (" + it.value() + ") is " +
+                                    standard.key(i)));
+            }
+        }
+    }
+
     void helpOpensThePageBesideTheProgram() {
         Start();
         Find<QAction>("Menu_Help_Help")->trigger();
@@ -366,6 +413,11 @@ private slots:
                               << "終了(&X)" << QKeySequence();
         QTest::newRow("history") << "Menu_Study_History"
                                  << "学習履歴の表示(&G)..." << QKeySequence("Ctrl+G");
+        // Ctrl+W and Ctrl+P would be the desktop's Close and Print.
+        QTest::newRow("weak") << "Menu_Study_WeakWords"
+                              << "苦手な単語の学習(&W)" << QKeySequence();
+        QTest::newRow("chart") << "Menu_Study_ProgressChart"
+                               << "学習グラフの表示(&P)..." << QKeySequence();
         QTest::newRow("setenv") << "Menu_SetEnv"
                                 << "環境設定(&T)..." << QKeySequence("Ctrl+T");
         QTest::newRow("help") << "Menu_Help_Help"
