@@ -42,7 +42,7 @@ void UseListPopup(QComboBox* combo) {
 
 void TMainForm::BuildControls() {
     setWindowTitle(QStringLiteral("Vokabo"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(WindowIcon());
     setFont(JapaneseFont(12));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -647,6 +647,14 @@ private slots:
         QVERIFY(!ProgramIcon().isNull());
         CompareIcons(ProgramIcon(), files);
 
+        // The window system is handed two sizes only (X11 decodes every size
+        // of a window's icon when the window is made), the files' own.
+        QIcon windowFiles;
+        for (int size : {32, 64})
+            windowFiles.addFile(QStringLiteral(":/icons/vokabo-%1.png").arg(size),
+                                QSize(size, size));
+        CompareIcons(Start().windowIcon(), windowFiles);
+
         QWidget dialog;
         for (auto picture : {QStyle::SP_DialogOkButton, QStyle::SP_MediaVolume}) {
             QPushButton* button =
