@@ -42,7 +42,7 @@ void UseListPopup(QComboBox* combo) {
 
 void TMainForm::BuildControls() {
     setWindowTitle(QStringLiteral("Vokabo"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(WindowIcon());
     setFont(JapaneseFont(12));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -304,13 +304,13 @@ void TMainForm::BuildMenus() {
     Menu_Study_History =
         addItem(study, "Menu_Study_History", QStringLiteral("学習履歴の表示(&G)..."),
                 QKeySequence(Qt::CTRL | Qt::Key_G));
-    // Weak words and the progress chart (MainFormWeak.cpp).
-    Menu_Study_WeakWords =
-        addItem(study, "Menu_Study_WeakWords", QStringLiteral("苦手な単語の学習(&W)"),
-                QKeySequence(Qt::CTRL | Qt::Key_W));
-    Menu_Study_ProgressChart =
-        addItem(study, "Menu_Study_ProgressChart", QStringLiteral("学習グラフの表示(&P)..."),
-                QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Weak words and the progress chart (MainFormWeak.cpp). No shortcut:
+    // Ctrl+W and Ctrl+P are the desktop's Close and Print, and a learner who
+    // closes windows by key must not start a run; their mnemonics reach them.
+    Menu_Study_WeakWords = addItem(study, "Menu_Study_WeakWords",
+                                   QStringLiteral("苦手な単語の学習(&W)"), QKeySequence());
+    Menu_Study_ProgressChart = addItem(study, "Menu_Study_ProgressChart",
+                                       QStringLiteral("学習グラフの表示(&P)..."), QKeySequence());
 
     QMenu* env = addMenu("Menu_Env", QStringLiteral("環境設定(&T)"));
     Menu_SetEnv = addItem(env, "Menu_SetEnv", QStringLiteral("環境設定(&T)..."),
