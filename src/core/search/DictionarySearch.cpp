@@ -20,12 +20,12 @@
 namespace vokabo {
 namespace {
 
-// The first eight bytes of a key as a big-endian number, short keys padded
-// with zeros: numbers in the order of the bytes.
-std::uint64_t KeyBytes(std::string_view key, std::size_t from, std::size_t count) {
+// count bytes of a key's head from from on as a big-endian number: numbers
+// in the order of the bytes.
+std::uint64_t KeyBytes(const unsigned char* head, std::size_t from, std::size_t count) {
     std::uint64_t bytes = 0;
     for (std::size_t i = from; i < from + count; ++i)
-        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        bytes = (bytes << 8) | head[i];
     return bytes;
 }
 
@@ -204,17 +204,21 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
 
     // The first twelve bytes of each row's key, made on both cores: the
     // collation is most of a sort's work.
+    // Only the heads are made: the rest of a key would be made for nothing
+    // wherever the heads differ.
     auto makeHeads = [&](std::size_t from, std::size_t to) {
         const LocaleSortKeyMaker maker;
         std::string scratch;
-        std::string key;
         for (std::size_t r = from; r < to; ++r) {
             const std::optional<std::string_view> cell =
                 CommaTextField(Line(r), static_cast<std::size_t>(column), scratch);
-            key.clear();
-            // A line without a wave cell shows a blank there.
-            maker.Append(cell ? *cell : std::string_view(" "), key);
-            items[r] = {KeyBytes(key, 0, 8), static_cast<std::uint32_t>(KeyBytes(key, 8, 4)),
+            // A line without a wave cell shows a blank there. A short key is
+            // padded with zeros.
+            unsigned char head[12];
+            const std::size_t made =
+                maker.Head(cell ? *cell : std::string_view(" "), head, sizeof head);
+            std::memset(head + made, 0, sizeof head - made);
+            items[r] = {KeyBytes(head, 0, 8), static_cast<std::uint32_t>(KeyBytes(head, 8, 4)),
                         static_cast<std::uint32_t>(r)};
         }
     };
@@ -248,12 +252,21 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
     }
 
     // Runs of rows whose twelve bytes tie go in order by their whole keys;
-    // rows with equal keys keep the order they had.
+    // rows with equal keys keep the order they had. In a real dictionary
+    // such a run is mostly the same few texts again and again (one meaning
+    // for several words), so a whole key is made once a text, not a row.
     {
         const LocaleSortKeyMaker maker;
         std::string scratch;
+        // The run's cell texts, one after another, and each row's span of them.
+        std::string texts;
+        std::vector<std::pair<std::size_t, std::size_t>> textSpans;
+        // The whole keys of the run's different texts, and each row's text.
         std::string keys;
-        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        std::vector<std::pair<std::size_t, std::size_t>> keySpans;
+        std::vector<std::size_t> keyOfRow;
+        std::vector<std::size_t> byText;
+        std::vector<std::size_t> place;
         std::vector<SortItem> run;
         for (std::size_t i = 0; i < n;) {
             std::size_t end = i + 1;
@@ -263,26 +276,52 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
             // ended before it: equal twelve bytes are equal keys.
             const bool longer = (items[i].tail & 0xFFu) != 0;
             if (end - i > 1 && longer) {
-                keys.clear();
-                spans.clear();
+                const std::size_t size = end - i;
+                texts.clear();
+                textSpans.clear();
                 for (std::size_t k = i; k < end; ++k) {
                     const std::optional<std::string_view> cell = CommaTextField(
                         Line(items[k].row), static_cast<std::size_t>(column), scratch);
-                    const std::size_t at = keys.size();
-                    maker.Append(cell ? *cell : std::string_view(" "), keys);
-                    spans.emplace_back(at, keys.size() - at);
+                    const std::string_view text = cell ? *cell : std::string_view(" ");
+                    textSpans.emplace_back(texts.size(), text.size());
+                    texts.append(text);
                 }
-                std::vector<std::size_t> place(end - i);
-                for (std::size_t k = 0; k < place.size(); ++k)
-                    place[k] = k;
-                auto keyOf = [&](std::size_t k) {
-                    return std::string_view(keys.data() + spans[k].first, spans[k].second);
+                auto textOf = [&](std::size_t k) {
+                    return std::string_view(texts.data() + textSpans[k].first,
+                                            textSpans[k].second);
                 };
-                std::stable_sort(place.begin(), place.end(),
-                                 [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
-                run.assign(items.get() + i, items.get() + end);
-                for (std::size_t k = 0; k < place.size(); ++k)
-                    items[i + k] = run[place[k]];
+                // Equal texts side by side, then one key for each.
+                byText.resize(size);
+                for (std::size_t k = 0; k < size; ++k)
+                    byText[k] = k;
+                std::sort(byText.begin(), byText.end(),
+                          [&](std::size_t a, std::size_t b) { return textOf(a) < textOf(b); });
+                keys.clear();
+                keySpans.clear();
+                keyOfRow.resize(size);
+                for (std::size_t k = 0; k < size; ++k) {
+                    if (k == 0 || textOf(byText[k]) != textOf(byText[k - 1])) {
+                        const std::size_t at = keys.size();
+                        maker.Append(textOf(byText[k]), keys);
+                        keySpans.emplace_back(at, keys.size() - at);
+                    }
+                    keyOfRow[byText[k]] = keySpans.size() - 1;
+                }
+                if (keySpans.size() > 1) {
+                    auto keyOf = [&](std::size_t k) {
+                        const auto& span = keySpans[keyOfRow[k]];
+                        return std::string_view(keys.data() + span.first, span.second);
+                    };
+                    place.resize(size);
+                    for (std::size_t k = 0; k < size; ++k)
+                        place[k] = k;
+                    std::stable_sort(place.begin(), place.end(), [&](std::size_t a, std::size_t b) {
+                        return keyOf(a) < keyOf(b);
+                    });
+                    run.assign(items.get() + i, items.get() + end);
+                    for (std::size_t k = 0; k < size; ++k)
+                        items[i + k] = run[place[k]];
+                }
             }
             i = end;
         }

@@ -1,11 +1,15 @@
 #include "text/Cp932.h"
 #include "text/SortKeyMaker.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
 #include <unicode/uloc.h>
 #include <vector>
 
@@ -159,10 +163,8 @@ public:
             out += FoldCase(text);
             return;
         }
-        static const Utf16Table table;
         thread_local std::u16string u;
-        if (!table.Convert(text, u))
-            u = Cp932ToUtf16(text);
+        ToUtf16(text, u);
         const auto length = static_cast<int32_t>(u.size());
         const std::size_t start = out.size();
         // A key is seldom longer than four bytes a character; ICU says how
@@ -188,7 +190,47 @@ public:
         }
     }
 
+    // The first bytes of AppendKey's key, up to count: ICU stops making the
+    // key once they are made, where a whole key takes every character of
+    // every level. The key is made by the same writer either way, so these
+    // are the whole key's first bytes; the key-order test holds it to that.
+    std::size_t KeyHead(std::string_view text, unsigned char* head, std::size_t count) const {
+        if (collator_) {
+            thread_local std::u16string u;
+            ToUtf16(text, u);
+            UCharIterator iterator;
+            uiter_setString(&iterator, u.data(), static_cast<int32_t>(u.size()));
+            std::uint32_t state[2] = {0, 0};
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t made =
+                ucol_nextSortKeyPart(collator_->toUCollator(), &iterator, state, head,
+                                     static_cast<int32_t>(count), &status);
+            // A key that ends within count bytes may come with its closing
+            // zero byte, which AppendKey's keys leave off; no other byte of a
+            // key is zero.
+            if (U_SUCCESS(status) && made >= 0) {
+                auto n = static_cast<std::size_t>(made);
+                while (n > 0 && head[n - 1] == 0)
+                    --n;
+                return n;
+            }
+        }
+        // Without a collator, or where ICU fails, the whole key of AppendKey.
+        thread_local std::string key;
+        key.clear();
+        AppendKey(text, key);
+        const std::size_t n = std::min(count, key.size());
+        std::memcpy(head, key.data(), n);
+        return n;
+    }
+
 private:
+    static void ToUtf16(std::string_view text, std::u16string& u) {
+        static const Utf16Table table;
+        if (!table.Convert(text, u))
+            u = Cp932ToUtf16(text);
+    }
+
     std::unique_ptr<icu::Collator> collator_;
 };
 
@@ -257,6 +299,11 @@ LocaleSortKeyMaker::~LocaleSortKeyMaker() = default;
 
 void LocaleSortKeyMaker::Append(std::string_view cp932, std::string& out) const {
     collator_->collator.AppendKey(cp932, out);
+}
+
+std::size_t LocaleSortKeyMaker::Head(std::string_view cp932, unsigned char* head,
+                                     std::size_t count) const {
+    return collator_->collator.KeyHead(cp932, head, count);
 }
 
 } // namespace vokabo
