@@ -205,15 +205,10 @@ public:
             const int32_t made =
                 ucol_nextSortKeyPart(collator_->toUCollator(), &iterator, state, head,
                                      static_cast<int32_t>(count), &status);
-            // A key that ends within count bytes may come with its closing
-            // zero byte, which AppendKey's keys leave off; no other byte of a
-            // key is zero.
-            if (U_SUCCESS(status) && made >= 0) {
-                auto n = static_cast<std::size_t>(made);
-                while (n > 0 && head[n - 1] == 0)
-                    --n;
-                return n;
-            }
+            // A key shorter than count comes without the closing zero byte
+            // of getSortKey, as AppendKey's keys do.
+            if (U_SUCCESS(status) && made >= 0)
+                return static_cast<std::size_t>(made);
         }
         // Without a collator, or where ICU fails, the whole key of AppendKey.
         thread_local std::string key;
