@@ -148,8 +148,10 @@ public:
             int c = FoldCase(a).compare(FoldCase(b));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
-        std::u16string ua = Cp932ToUtf16(a);
-        std::u16string ub = Cp932ToUtf16(b);
+        thread_local std::u16string ua;
+        thread_local std::u16string ub;
+        ToUtf16(a, ua);
+        ToUtf16(b, ub);
         UErrorCode status = U_ZERO_ERROR;
         UCollationResult r = collator_->compare(ua.data(), static_cast<int32_t>(ua.size()),
                                                 ub.data(), static_cast<int32_t>(ub.size()), status);
@@ -294,6 +296,10 @@ LocaleSortKeyMaker::~LocaleSortKeyMaker() = default;
 
 void LocaleSortKeyMaker::Append(std::string_view cp932, std::string& out) const {
     collator_->collator.AppendKey(cp932, out);
+}
+
+int LocaleSortKeyMaker::Compare(std::string_view a, std::string_view b) const {
+    return collator_->collator.Compare(a, b);
 }
 
 std::size_t LocaleSortKeyMaker::Head(std::string_view cp932, unsigned char* head,

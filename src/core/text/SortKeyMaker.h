@@ -23,6 +23,10 @@ public:
     // returns how many: fewer only when the key is shorter. Far cheaper than
     // the whole key when count is small, since the rest is never made.
     std::size_t Head(std::string_view cp932, unsigned char* head, std::size_t count) const;
+    // CompareLocaleIgnoreCase on this maker's collator: the order of the
+    // keys, found without making them. Two texts that share a long start
+    // are compared from where they part.
+    int Compare(std::string_view a, std::string_view b) const;
 
 private:
     struct Collator;
