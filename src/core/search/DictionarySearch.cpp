@@ -7,10 +7,8 @@
 #include "text/SortKeyMaker.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <string.h>
@@ -207,40 +205,19 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
     // The first twelve bytes of each row's key, made on both cores: the
     // collation is most of a sort's work.
     // Only the heads are made: the rest of a key would be made for nothing
-    // wherever the heads differ. A meaning often stands under several words,
-    // so each thread remembers the head of the last text met in each of a
-    // few thousand places (chosen by a hash of the text) and takes it again
-    // for the same text; where no text repeats, this costs a hash a row.
-    struct Remembered {
-        std::string_view text;
-        std::array<unsigned char, 12> head;
-    };
-    constexpr std::size_t Places = 1u << 15;
-    const char* const buffer = text_->data();
-    const std::size_t bufferSize = text_->size();
+    // wherever the heads differ.
     auto makeHeads = [&](std::size_t from, std::size_t to) {
         const LocaleSortKeyMaker maker;
         std::string scratch;
-        std::vector<Remembered> remembered(Places);
         for (std::size_t r = from; r < to; ++r) {
             const std::optional<std::string_view> cell =
                 CommaTextField(Line(r), static_cast<std::size_t>(column), scratch);
-            // A line without a wave cell shows a blank there.
-            const std::string_view text = cell ? *cell : std::string_view(" ");
-            Remembered& place =
-                remembered[std::hash<std::string_view>()(text) & (Places - 1)];
-            if (place.text.data() == nullptr || place.text != text) {
-                // A short key is padded with zeros.
-                const std::size_t made = maker.Head(text, place.head.data(), place.head.size());
-                std::fill(place.head.begin() + static_cast<std::ptrdiff_t>(made), place.head.end(),
-                          0);
-                // Only a text that lies in the dictionary's buffer stays
-                // as it is; one read from a quoted field is in the scratch.
-                const bool lasts =
-                    text.data() >= buffer && text.data() + text.size() <= buffer + bufferSize;
-                place.text = lasts ? text : std::string_view();
-            }
-            const unsigned char* head = place.head.data();
+            // A line without a wave cell shows a blank there. A short key is
+            // padded with zeros.
+            unsigned char head[12];
+            const std::size_t made =
+                maker.Head(cell ? *cell : std::string_view(" "), head, sizeof head);
+            std::memset(head + made, 0, sizeof head - made);
             items[r] = {KeyBytes(head, 0, 8), static_cast<std::uint32_t>(KeyBytes(head, 8, 4)),
                         static_cast<std::uint32_t>(r)};
         }
