@@ -317,11 +317,10 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
                     });
                     std::vector<std::size_t> rankOf(distinct.size());
                     for (std::size_t d = 0; d < order.size(); ++d)
-                        rankOf[order[d]] =
-                            d > 0 && maker.Compare(textOf(distinct[order[d - 1]]),
-                                                   textOf(distinct[order[d]])) == 0
-                                ? rankOf[order[d - 1]]
-                                : d;
+                        rankOf[order[d]] = d > 0 && maker.Compare(textOf(distinct[order[d - 1]]),
+                                                                  textOf(distinct[order[d]])) == 0
+                                               ? rankOf[order[d - 1]]
+                                               : d;
                     for (std::size_t k = 0; k < size; ++k)
                         rank[k] = rankOf[rank[k]];
                     place.resize(size);

@@ -204,9 +204,8 @@ public:
             uiter_setString(&iterator, u.data(), static_cast<int32_t>(u.size()));
             std::uint32_t state[2] = {0, 0};
             UErrorCode status = U_ZERO_ERROR;
-            const int32_t made =
-                ucol_nextSortKeyPart(collator_->toUCollator(), &iterator, state, head,
-                                     static_cast<int32_t>(count), &status);
+            const int32_t made = ucol_nextSortKeyPart(collator_->toUCollator(), &iterator, state,
+                                                      head, static_cast<int32_t>(count), &status);
             // A key shorter than count comes without the closing zero byte
             // of getSortKey, as AppendKey's keys do.
             if (U_SUCCESS(status) && made >= 0)

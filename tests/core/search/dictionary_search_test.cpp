@@ -392,8 +392,7 @@ protected:
             const auto [at, want] = std::mismatch(got.begin(), got.end(), expected.begin());
             ASSERT_TRUE(at == got.end() && got.size() == expected.size())
                 << "click " << click << ", row " << (at - got.begin()) << ": "
-                << Cp932ToUtf8(words[*at]) << " where " << Cp932ToUtf8(words[*want])
-                << " belongs";
+                << Cp932ToUtf8(words[*at]) << " where " << Cp932ToUtf8(words[*want]) << " belongs";
             std::reverse(expected.begin(), expected.end());
         }
     }
@@ -412,20 +411,20 @@ TEST_F(SortOrderTest, HardCasesGoInTheOrderOfTheirWholeKeys) {
         // starts with, an unassigned pair.
         "internationalization\x81", "\x80", "abc\xFF", "internationalizatio\xA0", "\x85\x40",
         // Empty, blank, and a doubled quote read from a quoted field.
-        "", " ", "say \"hi\" to them all", "say \"hi\" to them al",
-        std::string(300, 'q'), std::string(300, 'q') + "Q", std::string(299, 'q') + "r"};
-    for (const char* utf8 : {
-             // Equal starts, different ends; kana and kanji mixed.
-             "国際化国際化国際化b", "国際化国際化国際化A", "国際化国際化国際化a", "国際化国際化国際化",
-             "果物くだもの果物くだもの", "果物くだもの果物くだものX", "くだもの果物くだもの果物",
-             "果物", "くだもの",
-             // Differing past the first bytes in the second level only (a
-             // voicing mark), or not at that strength at all (kana kind,
-             // width, case).
-             "はははははははは", "はははははははば", "ばははははははは", "ははははははははは",
-             "あいうえおかきくけこ", "アイウエオカキクケコ", "ｱｲｳｴｵｶｷｸｹｺ", "ＡＰＰＬＥ", "ａｐｐｌｅ",
-             "ΩΩΩΩΩΩΩΩ", "ωωωωωωωω", "、、、、、、、、、", "〆切、〆切り、〆切日",
-             "〆切、〆切り、締め切り", "〆切、〆切り、お休み中"})
+        "", " ", "say \"hi\" to them all", "say \"hi\" to them al", std::string(300, 'q'),
+        std::string(300, 'q') + "Q", std::string(299, 'q') + "r"};
+    for (const char* utf8 :
+         {// Equal starts, different ends; kana and kanji mixed.
+          "国際化国際化国際化b", "国際化国際化国際化A", "国際化国際化国際化a", "国際化国際化国際化",
+          "果物くだもの果物くだもの", "果物くだもの果物くだものX", "くだもの果物くだもの果物",
+          "果物", "くだもの",
+          // Differing past the first bytes in the second level only (a
+          // voicing mark), or not at that strength at all (kana kind,
+          // width, case).
+          "はははははははは", "はははははははば", "ばははははははは", "ははははははははは",
+          "あいうえおかきくけこ", "アイウエオカキクケコ", "ｱｲｳｴｵｶｷｸｹｺ", "ＡＰＰＬＥ", "ａｐｐｌｅ",
+          "ΩΩΩΩΩΩΩΩ", "ωωωωωωωω", "、、、、、、、、、", "〆切、〆切り、〆切日",
+          "〆切、〆切り、締め切り", "〆切、〆切り、お休み中"})
         texts.push_back(Sjis(utf8));
     // Each text twice, the second time the other way round: equal texts
     // apart, and every pair met both ways.

@@ -44,9 +44,9 @@ TEST(AppendLocaleSortKey, AppendsToWhatIsThere) {
 // the text: a sort that compares heads first and whole keys only on a tie
 // then keeps the whole keys' order.
 TEST(LocaleSortKeyMaker, HeadIsTheStartOfTheWholeKey) {
-    std::vector<std::string> texts = {"", " ", "a", "A", "internationalization",
-                                      "INTERNATIONALIZATIONS", "a\x80", "\xFF", "abc\x81",
-                                      "\x85\x40", std::string(300, 'z')};
+    std::vector<std::string> texts = {
+        "",      " ",    "a",       "A",        "internationalization", "INTERNATIONALIZATIONS",
+        "a\x80", "\xFF", "abc\x81", "\x85\x40", std::string(300, 'z')};
     for (const char* utf8 : {"果物", "くだもの", "果物くだもの果物くだもの", "ｸﾀﾞﾓﾉ",
                              "ばばばばばばばば", "Ωω", "国際化国際化国際化b", "、"})
         texts.push_back(Sjis(utf8));
