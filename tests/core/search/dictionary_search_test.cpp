@@ -341,9 +341,10 @@ TEST_F(SearchTest, ALongListSortsInTheComparisonsOrder) {
         std::vector<bool> seen(lines.size());
         for (std::size_t r = 0; r < search_.RowCount(); ++r) {
             seen[std::stoul(search_.Cell(r, 1))] = true;
-            if (r > 0)
+            if (r > 0) {
                 ASSERT_LE(search_.ListView_SearchCompare(r - 1, r, 0), 0)
                     << "click " << click << " row " << r;
+            }
         }
         EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(lines.size()));
     }
