@@ -211,7 +211,7 @@ bool SaveLooks(vokabo::Program& program, const QString& outDir, const QString& n
     const struct {
         int page;
         const char* what;
-    } pages[] = {{4, "settings-reasking"}, {5, "settings-dictionary"}};
+    } pages[] = {{0, "settings-blocks"}, {4, "settings-reasking"}};
     for (const auto& page : pages)
         if (pageControl && page.page < pageControl->count()) {
             pageControl->setCurrentIndex(page.page);
