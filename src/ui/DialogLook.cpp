@@ -53,11 +53,14 @@ QColor ReadableOn(const QColor& wanted, const QColor& background) {
         return wanted;
     // Towards white or black in small steps keeps the hue and stops at the
     // first colour that reads, as near the wanted one as the background
-    // allows.
+    // allows. It aims a little beyond the least: the edges of a small glyph
+    // are drawn paler than its colour, and a 12-pixel text measured on the
+    // screen falls a few hundredths short of the colour's own contrast.
+    constexpr double aim = MinTextContrast + 0.3;
     const QColor end = Luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     for (int step = 1; step <= 100; ++step) {
         const QColor c = Blend(wanted, end, step / 100.0);
-        if (ContrastRatio(c, background) >= MinTextContrast)
+        if (ContrastRatio(c, background) >= aim)
             return c;
     }
     return end;

@@ -281,8 +281,10 @@ private slots:
         Start(dark);
         QStringList faults;
         ForEachWindow([&](const QString& where, QWidget* window) {
-            for (const QString& f : UnreadableTexts(window))
+            double lowest = 21;
+            for (const QString& f : UnreadableTexts(window, &lowest))
                 faults << where + ": " + f;
+            qInfo("%s: lowest contrast %.2f", qPrintable(where), lowest);
         });
         for (const QString& f : faults)
             qWarning("%s", qPrintable(f));
