@@ -1,6 +1,7 @@
 #include "ui/DialogLook.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -48,15 +49,24 @@ bool IsDarkPalette(const QPalette& palette) {
            Luminance(palette.color(QPalette::Active, QPalette::WindowText));
 }
 
-QColor ReadableOn(const QColor& wanted, const QColor& background) {
-    if (ContrastRatio(wanted, background) >= MinTextContrast)
+bool IsLargeText(const QFont& font) {
+    const int pixels = QFontInfo(font).pixelSize();
+    return pixels >= 24 || (font.bold() && pixels >= 19);
+}
+
+double LeastContrast(const QFont& font, const QPalette& palette) {
+    return IsLargeText(font) && !IsDarkPalette(palette) ? MinLargeTextContrast : MinTextContrast;
+}
+
+QColor ReadableOn(const QColor& wanted, const QColor& background, double least) {
+    if (ContrastRatio(wanted, background) >= least)
         return wanted;
     // Towards white or black in small steps keeps the hue and stops at the
     // first colour that reads, as near the wanted one as the background
     // allows. It aims a little beyond the least: the edges of a small glyph
     // are drawn paler than its colour, and a 12-pixel text measured on the
     // screen falls a few hundredths short of the colour's own contrast.
-    constexpr double aim = MinTextContrast + 0.3;
+    const double aim = least + 0.3;
     const QColor end = Luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     for (int step = 1; step <= 100; ++step) {
         const QColor c = Blend(wanted, end, step / 100.0);
@@ -85,7 +95,8 @@ void SetTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& wante
     const QPalette::ColorRole background =
         role == QPalette::Text ? QPalette::Base : widget->backgroundRole();
     SetColor(widget, role,
-             ReadableOn(wanted, widget->palette().color(QPalette::Active, background)));
+             ReadableOn(wanted, widget->palette().color(QPalette::Active, background),
+                        LeastContrast(widget->font(), widget->palette())));
 }
 
 void SetFieldColor(QWidget* widget) {

@@ -7,6 +7,7 @@
 #include <Qt>
 
 class QAbstractButton;
+class QFont;
 class QString;
 class QWidget;
 
@@ -19,9 +20,16 @@ inline const QColor Blue(0, 0, 255);
 inline const QColor Red(255, 0, 0);
 inline const QColor Silver(192, 192, 192);
 
-// The least contrast a text may have against its background (WCAG AA for
-// body text; the program's coloured headings are held to it too).
+// The least contrast a text may have against its background (WCAG AA).
+// Large text (24 pixels, or 19 bold) may have 3:1; the design's red
+// headings, 3.5:1 on a light window, keep their colour by that rule under a
+// light palette, while under a dark one every text is held to 4.5:1.
 constexpr double MinTextContrast = 4.5;
+constexpr double MinLargeTextContrast = 3.0;
+
+bool IsLargeText(const QFont& font);
+// The least contrast for a text in this font under this palette.
+double LeastContrast(const QFont& font, const QPalette& palette);
 
 // A dialog frame: title bar with the close button only, no resizing.
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
@@ -41,10 +49,11 @@ QColor Blend(const QColor& from, const QColor& to, double t);
 // Whether the palette is a dark scheme: its windows darker than their text.
 bool IsDarkPalette(const QPalette& palette);
 
-// `wanted` where it reads against `background` at MinTextContrast; else the
-// same hue lightened (on a dark background) or darkened (on a light one)
-// until it does.
-QColor ReadableOn(const QColor& wanted, const QColor& background);
+// `wanted` where it reads against `background` at `least`; else the same hue
+// lightened (on a dark background) or darkened (on a light one) until it
+// does.
+QColor ReadableOn(const QColor& wanted, const QColor& background,
+                  double least = MinTextContrast);
 
 // The grey of the read-only fields: silver under a light palette; under a
 // dark one a grey a little lighter than the palette's base, on which the
