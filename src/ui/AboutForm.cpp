@@ -2,7 +2,9 @@
 
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/Resources.h"
+#include "ui/Version.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -27,7 +29,7 @@ TForm_About::TForm_About(QWidget* owner)
     name->setObjectName(QStringLiteral("Label1"));
     name->move(106, 31);
     name->adjustSize();
-    auto* version = new QLabel(QStringLiteral("Version 1.00"), this);
+    auto* version = new QLabel(QStringLiteral("Version " VOKABO_ABOUT_VERSION), this);
     version->setObjectName(QStringLiteral("Label_Version"));
     version->move(199, 31);
     version->adjustSize();
@@ -43,6 +45,7 @@ TForm_About::TForm_About(QWidget* owner)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    FitLabelsToText(this);
     CenterOnScreen(this);
 }
 

@@ -37,7 +37,7 @@ void TMainForm::SetWeakWords(WeakWords* weak) {
 void TMainForm::ShowWeakWordCount() {
     if (!weak_)
         return;
-    const std::size_t n = weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()).size();
+    const std::size_t n = weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines());
     Label_WeakWordCount->setText(QStringLiteral("苦手 %1 語").arg(n));
 }
 
