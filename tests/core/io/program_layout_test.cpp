@@ -172,7 +172,7 @@ TEST_F(InstalledLayoutTest, AFolderThatCannotBeMadeOrWrittenIsNamedWithWhy) {
     const std::string home = temp_.Path() + "/home";
     const std::string file = temp_.Path() + "/a file";
     const std::string locked = temp_.Path() + "/locked";
-    WriteFile(file, "x");
+    WriteBytes(file, "x");
     fs::create_directories(locked + "/vokabo");
     fs::permissions(locked + "/vokabo", fs::perms::owner_read | fs::perms::owner_exec);
     struct Case {
@@ -241,7 +241,7 @@ TEST_F(InstalledLayoutTest, ADeletedSampleIsNotGivenAgain) {
         SCOPED_TRACE(earlierVersion ? "no note kept" : "given here");
         fs::remove_all(data);
         if (earlierVersion)
-            WriteFile(data / "vokabo/Dictionary/Sample.csv",
+            WriteBytes(data / "vokabo/Dictionary/Sample.csv",
                       ReadFile(share_ / "Dictionary/Sample.csv"));
         else
             EXPECT_EQ(Layout().folderProblem, "");

@@ -156,7 +156,7 @@ TEST(WeakMarkFile, ADictionaryNameBeginningWithAHashReadsBackAsAMark) {
     };
     for (const auto& c : cases) {
         WeakMarkFile file;
-        file.Parse("#1.csv,w,m,0\r\n");
+        file.Parse(std::string("#1.csv,w,m,0\r\n"));
         file.Wrong(c.dictionary, "w", "m");
         EXPECT_EQ(file.Text(), std::string("#1.csv,w,m,0\r\n") + c.line) << c.dictionary;
         WeakMarkFile restarted;
@@ -167,7 +167,7 @@ TEST(WeakMarkFile, ADictionaryNameBeginningWithAHashReadsBackAsAMark) {
     }
     // Read from a file that quotes it, the mark is written back quoted.
     WeakMarkFile file;
-    file.Parse("\"#1.csv\",\"a b\",m,2\r\n");
+    file.Parse(std::string("\"#1.csv\",\"a b\",m,2\r\n"));
     ASSERT_EQ(file.Marks(), (std::vector<WeakMark>{{"#1.csv", "a b", "m", 2}}));
     file.Wrong("d.csv", "new", "n");
     EXPECT_EQ(file.Text(), "\"#1.csv\",\"a b\",m,2\r\nd.csv,new,n,0\r\n");
