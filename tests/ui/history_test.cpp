@@ -38,28 +38,13 @@ constexpr int kStatus = 1;
 constexpr int kWords = 3;
 constexpr int kDictionary = 6;
 
-template <typename T> T* Find(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
+using vokabo::test::Find;
+using vokabo::test::WhileShown;
 
 // A record's line in the file: date, status, words; the rest fixed.
 std::string Line(const char* date, const char* status, const char* words) {
     return "\"" + std::string(date) + "\"," + Sjis(status) + "," + Sjis("単語の入力") + "," +
            words + ",2,1,Sample.csv\r\n";
-}
-
-// Runs whileShown inside the dialog's modal loop once it is the active modal
-// window; a dialog it leaves open is closed so that the test goes on.
-void WhileShown(QDialog& dialog, std::function<void()> whileShown) {
-    QTimer::singleShot(0, &dialog, [&dialog, whileShown] {
-        if (QApplication::activeModalWidget() == &dialog)
-            whileShown();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
 }
 
 class HistoryTest : public QObject {

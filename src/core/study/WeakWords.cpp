@@ -21,6 +21,18 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A mark's first three fields as comma text. A dictionary named "#..." would
+// turn the mark into a comment line on the next read; quoted, it reads back
+// as the mark. A name comma text leaves unquoted holds no quote to double.
+std::string MarkFields(std::string_view dictionary, std::string_view word,
+                       std::string_view meaning) {
+    std::string fields =
+        JoinCommaText({std::string(dictionary), std::string(word), std::string(meaning)});
+    if (fields.starts_with('#'))
+        fields = '"' + std::string(dictionary) + '"' + fields.substr(dictionary.size());
+    return fields;
+}
+
 std::string EntryKey(std::string_view word, std::string_view meaning) {
     return JoinCommaText({std::string(word), std::string(meaning)});
 }
@@ -235,8 +247,9 @@ std::string WeakMarkFile::Text() const {
         case Kind::Quoted: {
             std::string_view fields[3];
             FieldsOf(row, fields, scratch);
-            text += JoinCommaText({std::string(fields[0]), std::string(fields[1]),
-                                   std::string(fields[2]), std::to_string(row.count)});
+            text += MarkFields(fields[0], fields[1], fields[2]);
+            text += ',';
+            text += std::to_string(row.count);
             break;
         }
         }
@@ -268,7 +281,7 @@ void WeakMarkFile::Wrong(const std::string& dictionary, std::string_view word,
     std::vector<std::string> scratch;
     const std::size_t slot =
         FindSlot(KeyHash(dictionary, word, meaning), dictionary, word, meaning, scratch);
-    const std::string fields = JoinCommaText({dictionary, std::string(word), std::string(meaning)});
+    const std::string fields = MarkFields(dictionary, word, meaning);
     Row row;
     row.kind = Kind::Added;
     row.start = added_.size();

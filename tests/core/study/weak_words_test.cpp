@@ -141,6 +141,41 @@ TEST_P(WeakMarkParse, KeepsWhatItDoesNotKnow) {
 INSTANTIATE_TEST_SUITE_P(Cases, WeakMarkParse, ::testing::ValuesIn(kParseCases),
                          CaseName<ParseCase>);
 
+// A dictionary's file name may begin with '#', which opens a comment line in
+// the file: its marks must still read back as marks after a restart, and a
+// comment line stays a comment.
+TEST(WeakMarkFile, ADictionaryNameBeginningWithAHashReadsBackAsAMark) {
+    const struct {
+        const char* dictionary;
+        const char* line; // the mark as written
+    } cases[] = {
+        {"#1.csv", "\"#1.csv\",w,m,0\r\n"},
+        {"#", "\"#\",w,m,0\r\n"},
+        {"# two words.csv", "\"# two words.csv\",w,m,0\r\n"},
+        {"a#.csv", "a#.csv,w,m,0\r\n"},
+    };
+    for (const auto& c : cases) {
+        WeakMarkFile file;
+        file.Parse(std::string("#1.csv,w,m,0\r\n"));
+        file.Wrong(c.dictionary, "w", "m");
+        EXPECT_EQ(file.Text(), std::string("#1.csv,w,m,0\r\n") + c.line) << c.dictionary;
+        WeakMarkFile restarted;
+        restarted.Parse(file.Text());
+        EXPECT_EQ(restarted.Marks(), (std::vector<WeakMark>{{c.dictionary, "w", "m", 0}}))
+            << c.dictionary;
+        EXPECT_EQ(restarted.Text(), file.Text()) << c.dictionary;
+    }
+    // Read from a file that quotes it, the mark is written back quoted.
+    WeakMarkFile file;
+    file.Parse(std::string("\"#1.csv\",\"a b\",m,2\r\n"));
+    ASSERT_EQ(file.Marks(), (std::vector<WeakMark>{{"#1.csv", "a b", "m", 2}}));
+    file.Wrong("d.csv", "new", "n");
+    EXPECT_EQ(file.Text(), "\"#1.csv\",\"a b\",m,2\r\nd.csv,new,n,0\r\n");
+    WeakMarkFile restarted;
+    restarted.Parse(file.Text());
+    EXPECT_EQ(restarted.Marks(), file.Marks());
+}
+
 TEST(WeakWordsFileName, IsTheHistoryFilesWithItsOwnExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/vokabo/Vokabo.his", "/opt/vokabo/Vokabo.weak"},
