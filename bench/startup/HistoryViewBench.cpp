@@ -4,6 +4,10 @@
 // Each step is timed in this process, best and median of the runs.
 //
 // Usage: history_view_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
+//
+// Under valgrind --tool=callgrind --collect-atstart=no only the first viewer's
+// opening is counted, from show() to the painted list: wall times on a shared
+// machine are too noisy to tell a few milliseconds apart.
 #include "HistoryRecords.h"
 #include "PaintWait.h"
 #include "fakes/FakePrompt.h"
@@ -17,13 +21,20 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QTemporaryDir>
-#include <QTreeView>
+#include <QAbstractItemView>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VOKABO_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define VOKABO_TOGGLE_COLLECT()
+#endif
 
 namespace {
 
@@ -68,11 +79,15 @@ int main(int argc, char** argv) {
         TForm_StudyHistory form(history);
         make.Add(t);
 
-        auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView_StudyHistory"));
+        auto* list = form.findChild<QAbstractItemView*>(QStringLiteral("ListView_StudyHistory"));
         PaintWait painted(list->viewport());
         t.start();
+        if (run == 0)
+            VOKABO_TOGGLE_COLLECT();
         form.show();
         painted.Wait();
+        if (run == 0)
+            VOKABO_TOGGLE_COLLECT();
         open.Add(t);
         if (list->model()->rowCount() != kRecords) {
             std::fprintf(stderr, "history_view_bench: %d rows listed\n", list->model()->rowCount());
