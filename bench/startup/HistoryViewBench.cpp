@@ -5,9 +5,10 @@
 //
 // Usage: history_view_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
 //
-// Under valgrind --tool=callgrind --collect-atstart=no only the first viewer's
-// opening is counted, from show() to the painted list: wall times on a shared
-// machine are too noisy to tell a few milliseconds apart.
+// Under valgrind --tool=callgrind --collect-atstart=no the first viewer's
+// making and its opening (show() to the painted list) are counted, each into a
+// dump of its own (parts 1 and 2): wall times on a shared machine are too
+// noisy to tell a few milliseconds apart.
 #include "HistoryRecords.h"
 #include "PaintWait.h"
 #include "fakes/FakePrompt.h"
@@ -32,8 +33,10 @@
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define VOKABO_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define VOKABO_DUMP_STATS(what) CALLGRIND_DUMP_STATS_AT(what)
 #else
 #define VOKABO_TOGGLE_COLLECT()
+#define VOKABO_DUMP_STATS(what)
 #endif
 
 namespace {
@@ -76,7 +79,13 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
+        if (run == 0)
+            VOKABO_TOGGLE_COLLECT();
         TForm_StudyHistory form(history);
+        if (run == 0) {
+            VOKABO_TOGGLE_COLLECT();
+            VOKABO_DUMP_STATS("make");
+        }
         make.Add(t);
 
         auto* list = form.findChild<QAbstractItemView*>(QStringLiteral("ListView_StudyHistory"));
@@ -86,8 +95,10 @@ int main(int argc, char** argv) {
             VOKABO_TOGGLE_COLLECT();
         form.show();
         painted.Wait();
-        if (run == 0)
+        if (run == 0) {
             VOKABO_TOGGLE_COLLECT();
+            VOKABO_DUMP_STATS("open");
+        }
         open.Add(t);
         if (list->model()->rowCount() != kRecords) {
             std::fprintf(stderr, "history_view_bench: %d rows listed\n", list->model()->rowCount());
