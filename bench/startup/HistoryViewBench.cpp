@@ -18,11 +18,11 @@
 #include "ui/Application.h"
 #include "ui/HistoryForm.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTemporaryDir>
-#include <QAbstractItemView>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

@@ -19,10 +19,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -83,7 +86,9 @@ class HistoryTest : public QObject {
         history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
         return std::make_unique<TForm_StudyHistory>(*history_);
     }
-    static QTreeView* List(QWidget* form) { return Find<QTreeView>(form, "ListView_StudyHistory"); }
+    static QTableView* List(QWidget* form) {
+        return Find<QTableView>(form, "ListView_StudyHistory");
+    }
     // Column c of every row as shown, top to bottom.
     static QStringList Column(QWidget* form, int c) {
         QAbstractItemModel* model = List(form)->model();
@@ -94,7 +99,7 @@ class HistoryTest : public QObject {
     }
     // A click on the heading of column c, as the learner makes it.
     static void ClickHeading(QWidget* form, int c) {
-        QHeaderView* header = List(form)->header();
+        QHeaderView* header = List(form)->horizontalHeader();
         const int x = header->sectionViewportPosition(c) + header->sectionSize(c) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
@@ -120,7 +125,7 @@ private slots:
         QCOMPARE(Find<QLabel>(form.get(), "Label2")->text(),
                  QStringLiteral("※下記リストのカラムをクリックするとソートできます。"));
 
-        QTreeView* list = List(form.get());
+        QTableView* list = List(form.get());
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         const struct {
@@ -221,6 +226,104 @@ private slots:
         QCOMPARE(form->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
+    // The keys move through the list as they always have, on a hundred
+    // records of which 19 rows fit: whole rows selected, Home and End to the
+    // first and last record, the top row always whole, Left and Right
+    // scrolling sideways, Tab on to OK.
+    void keysMoveAsInAReportList_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("scrolledSideways");
+        QTest::addColumn<QString>("focus");
+        const QString list = QStringLiteral("ListView_StudyHistory");
+        const int down = Qt::Key_Down, up = Qt::Key_Up, home = Qt::Key_Home, end = Qt::Key_End;
+        const int pageDown = Qt::Key_PageDown, pageUp = Qt::Key_PageUp;
+        const int left = Qt::Key_Left, right = Qt::Key_Right, tab = Qt::Key_Tab;
+        const struct {
+            const char* name;
+            QList<int> keys;
+            int current;
+            bool selected;
+            int top;
+            bool scrolledSideways;
+            QString focus;
+        } cases[] = {
+            {"none", {}, 0, false, 0, false, list},
+            {"Up on the first row", {up}, 0, false, 0, false, list},
+            {"Down", {down}, 1, true, 0, false, list},
+            {"Down Up", {down, up}, 0, true, 0, false, list},
+            {"End", {end}, 99, true, 81, false, list},
+            {"End Home", {end, home}, 0, true, 0, false, list},
+            {"Page Down", {pageDown}, 19, true, 1, false, list},
+            {"Page Down twice", {pageDown, pageDown}, 38, true, 20, false, list},
+            {"End Page Up", {end, pageUp}, 79, true, 79, false, list},
+            {"Right", {right}, 0, false, 0, true, list},
+            {"Right Left", {right, left}, 0, false, 0, false, list},
+            {"Down Right", {down, right}, 1, true, 0, true, list},
+            {"Tab", {tab}, 0, false, 0, false, QStringLiteral("BitBtn2")},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.name) << c.keys << c.current << c.selected << c.top
+                                  << c.scrolledSideways << c.focus;
+    }
+    void keysMoveAsInAReportList() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, current);
+        QFETCH(bool, selected);
+        QFETCH(int, top);
+        QFETCH(bool, scrolledSideways);
+        QFETCH(QString, focus);
+        std::string file;
+        for (int i = 0; i < 100; ++i)
+            file += Line("03/12/14 08:56", "完了", std::to_string(i).c_str());
+        auto form = MakeForm(file);
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        list->setFocus();
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(list->currentIndex().row(), current);
+        QCOMPARE(list->currentIndex().column(), kDate);
+        const QModelIndex topLeft = list->indexAt(QPoint(1, 1));
+        QCOMPARE(topLeft.row(), top);
+        QCOMPARE(list->visualRect(topLeft).top(), 0);
+        QCOMPARE(list->horizontalScrollBar()->value() > 0, scrolledSideways);
+        // A row the keys moved to is selected whole; the rest are not.
+        const QModelIndexList cells = list->selectionModel()->selectedIndexes();
+        QCOMPARE(cells.size(), selected ? int(HistoryColumnCount) : 0);
+        for (const QModelIndex& index : cells)
+            QCOMPARE(index.row(), current);
+        form->hide();
+    }
+
+    // Rows as tall as a line of the list's font needs, as the delegate
+    // measures it: no taller, and no line cut.
+    void rowsAreOneLineHigh() {
+        auto form =
+            MakeForm(Line("03/12/14 08:56", "完了", "9") + Line("03/12/13 08:56", "中止", "8"));
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        int wanted = 0;
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            wanted = std::max(
+                wanted,
+                list->itemDelegate()->sizeHint(option, list->model()->index(0, c)).height());
+        QVERIFY(wanted > 0);
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(list->visualRect(list->model()->index(r, kDate)).height(), wanted);
+        QCOMPARE(list->visualRect(list->model()->index(1, kDate)).top(), wanted);
+        form->hide();
+    }
+
     void aHundredThousandRecordsAreListed() {
         std::string file;
         for (int i = 0; i < 100'000; ++i)
@@ -284,7 +387,7 @@ class HistoryInMainWindowTest : public QObject {
             if (whileOpen)
                 whileOpen();
             QStringList statuses;
-            QAbstractItemModel* model = Find<QTreeView>(viewer_, "ListView_StudyHistory")->model();
+            QAbstractItemModel* model = Find<QTableView>(viewer_, "ListView_StudyHistory")->model();
             for (int r = 0; r < model->rowCount(); ++r)
                 statuses << model->index(r, kStatus).data().toString();
             shown = statuses;
@@ -318,7 +421,8 @@ private slots:
 
         // Sorted by 状態 and closed.
         auto shown = OpenWithCtrlG([&] {
-            QHeaderView* header = Find<QTreeView>(viewer, "ListView_StudyHistory")->header();
+            QHeaderView* header =
+                Find<QTableView>(viewer, "ListView_StudyHistory")->horizontalHeader();
             const int x = header->sectionViewportPosition(kStatus) + 10;
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
         });
