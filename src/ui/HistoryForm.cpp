@@ -24,12 +24,13 @@ constexpr int ClientHeight = 401;
 constexpr std::array<int, HistoryColumnCount> ColumnWidths{93, 50, 120, 60, 62, 60, 300};
 
 // The list of runs, as a report list shows them. A table view with rows of one
-// fixed height finds a row by arithmetic, so neither making the viewer at
-// start-up nor opening it on a history of years (a hundred thousand rows)
-// lays out anything row by row; a tree view makes an entry for every row at
-// its first layout, whatever its row heights. The keys keep a report list's
-// meaning: Home and End go to the first and the last run, Page Up goes a
-// page up from the current row's top, Left and Right scroll sideways, Tab
+// fixed height finds a row by arithmetic, where a tree view makes an entry for
+// every row at its first layout, whatever its row heights (a history of years
+// is a hundred thousand rows). What is left row by row, the hidden row
+// header's entry of a few bytes a row, waits for the first opening, as does
+// the sizing of the scroll bars: the viewer is made at every start and mostly
+// never opened. The keys keep a report list's meaning: Home and End go to the first and the last
+// run, Page Up goes a page up from the current row's top, Left and Right scroll sideways, Tab
 // leaves the list.
 class HistoryListView final : public QTableView {
 public:
@@ -46,7 +47,27 @@ public:
         FitRowHeight();
     }
 
+    void setModel(QAbstractItemModel* model) override {
+        QTableView::setModel(model);
+        if (!shown_)
+            verticalHeader()->setModel(nullptr);
+    }
+
 protected:
+    void showEvent(QShowEvent* event) override {
+        if (!shown_) {
+            shown_ = true;
+            verticalHeader()->setModel(model());
+            // The header made a selection of its own with the model.
+            verticalHeader()->setSelectionModel(selectionModel());
+        }
+        QTableView::showEvent(event);
+        if (geometriesPending_) {
+            geometriesPending_ = false;
+            updateGeometries();
+        }
+    }
+
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
         const QModelIndex current = currentIndex();
         const int column = current.isValid() ? current.column() : 0;
@@ -81,6 +102,10 @@ protected:
     }
 
     void updateGeometries() override {
+        if (!isVisible()) {
+            geometriesPending_ = true;
+            return;
+        }
         QTableView::updateGeometries();
         KeepTopRowWhole();
     }
@@ -92,6 +117,9 @@ protected:
     }
 
 private:
+    bool shown_ = false;
+    bool geometriesPending_ = false;
+
     void KeepTopRowWhole() {
         QHeaderView* rows = verticalHeader();
         const int top = verticalScrollBar()->value();

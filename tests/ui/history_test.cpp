@@ -324,6 +324,34 @@ private slots:
         form->hide();
     }
 
+    // The list takes in the rows it holds when it first opens: a record
+    // stored before then, a sort after, and the keys reach every row.
+    void recordsStoredBeforeTheFirstOpeningAreListed() {
+        auto form =
+            MakeForm(Line("03/12/14 08:56", "完了", "9") + Line("03/12/13 08:56", "中止", "8"));
+        form->AddRecord(
+            {"03/12/15 09:00", Sjis("中止"), Sjis("単語の入力"), "5", "0", "1", "d.csv"});
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        list->setFocus();
+        QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString(), QStringLiteral("03/12/15 09:00"));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QCOMPARE(list->indexAt(list->visualRect(list->currentIndex()).center()).data().toString(),
+                 QStringLiteral("03/12/13 08:56"));
+
+        ClickHeading(form.get(), kWords);
+        QCOMPARE(Column(form.get(), kWords), (QStringList{"5", "8", "9"}));
+        form->AddRecord(
+            {"03/12/16 09:00", Sjis("完了"), Sjis("単語の入力"), "7", "0", "1", "d.csv"});
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 3);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString(), QStringLiteral("03/12/16 09:00"));
+        form->hide();
+    }
+
     void aHundredThousandRecordsAreListed() {
         std::string file;
         for (int i = 0; i < 100'000; ++i)
