@@ -23,15 +23,15 @@ constexpr int ClientWidth = 657;
 constexpr int ClientHeight = 401;
 constexpr std::array<int, HistoryColumnCount> ColumnWidths{93, 50, 120, 60, 62, 60, 300};
 
-// The list of runs, as a report list shows them. A table view with rows of one
-// fixed height finds a row by arithmetic, where a tree view makes an entry for
-// every row at its first layout, whatever its row heights (a history of years
-// is a hundred thousand rows). What is left row by row, the hidden row
-// header's entry of a few bytes a row, waits for the first opening, as does
-// the sizing of the scroll bars: the viewer is made at every start and mostly
-// never opened. The keys keep a report list's meaning: Home and End go to the first and the last
-// run, Page Up goes a page up from the current row's top, Left and Right scroll sideways, Tab
-// leaves the list.
+// The list of runs, as a report list shows them. A table view with rows of
+// one fixed height finds a row by arithmetic, where a tree view makes an
+// entry for every row at its first layout, whatever its row heights (a
+// history of years is a hundred thousand rows). The little left row by row,
+// the hidden row header's few bytes a row, waits for the first opening, as
+// do the rows' height and the scroll bars: the viewer is made at every start
+// and mostly never opened. The keys keep a report list's meaning: Home and
+// End go to the first and the last run, Page Up a page up from the current
+// row's top, Left and Right scroll sideways, Tab leaves the list.
 class HistoryListView final : public QTableView {
 public:
     explicit HistoryListView(QWidget* parent) : QTableView(parent) {
@@ -44,7 +44,6 @@ public:
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         horizontalHeader()->setHighlightSections(false);
         horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        FitRowHeight();
     }
 
     void setModel(QAbstractItemModel* model) override {
@@ -57,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override {
         if (!shown_) {
             shown_ = true;
+            FitRowHeight();
             verticalHeader()->setModel(model());
             // The header made a selection of its own with the model.
             verticalHeader()->setSelectionModel(selectionModel());
@@ -112,7 +112,7 @@ protected:
 
     void changeEvent(QEvent* event) override {
         QTableView::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        if (shown_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
             FitRowHeight();
     }
 
@@ -132,8 +132,8 @@ private:
         }
     }
 
-    // The height the item delegate asks for a line of text in this font,
-    // kana and kanji included (their fallback font may stand taller).
+    // The height the item delegate asks for a line of the list's text, kanji
+    // and Latin letters alike, in this font and style.
     void FitRowHeight() {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
