@@ -5,10 +5,11 @@
 //
 // Usage: history_view_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
 //
-// Under valgrind --tool=callgrind --collect-atstart=no the first viewer's
-// making and its opening (show() to the painted list) are counted, each into a
-// dump of its own (parts 1 and 2): wall times on a shared machine are too
-// noisy to tell a few milliseconds apart.
+// Under valgrind --tool=callgrind --collect-atstart=no each viewer's making
+// and its opening (show() to the painted list) are counted, each into a dump
+// of its own (parts 1 and 2 for the first viewer, 3 and 4 for the second...):
+// wall times on a shared machine are too noisy to tell a few milliseconds
+// apart.
 #include "HistoryRecords.h"
 #include "PaintWait.h"
 #include "fakes/FakePrompt.h"
@@ -79,26 +80,20 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
-        if (run == 0)
-            VOKABO_TOGGLE_COLLECT();
+        VOKABO_TOGGLE_COLLECT();
         TForm_StudyHistory form(history);
-        if (run == 0) {
-            VOKABO_TOGGLE_COLLECT();
-            VOKABO_DUMP_STATS("make");
-        }
+        VOKABO_TOGGLE_COLLECT();
+        VOKABO_DUMP_STATS("make");
         make.Add(t);
 
         auto* list = form.findChild<QAbstractItemView*>(QStringLiteral("ListView_StudyHistory"));
         PaintWait painted(list->viewport());
         t.start();
-        if (run == 0)
-            VOKABO_TOGGLE_COLLECT();
+        VOKABO_TOGGLE_COLLECT();
         form.show();
         painted.Wait();
-        if (run == 0) {
-            VOKABO_TOGGLE_COLLECT();
-            VOKABO_DUMP_STATS("open");
-        }
+        VOKABO_TOGGLE_COLLECT();
+        VOKABO_DUMP_STATS("open");
         open.Add(t);
         if (list->model()->rowCount() != kRecords) {
             std::fprintf(stderr, "history_view_bench: %d rows listed\n", list->model()->rowCount());
