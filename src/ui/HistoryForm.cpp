@@ -8,10 +8,12 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <algorithm>
 #include <array>
@@ -22,6 +24,19 @@ namespace {
 constexpr int ClientWidth = 657;
 constexpr int ClientHeight = 401;
 constexpr std::array<int, HistoryColumnCount> ColumnWidths{93, 50, 120, 60, 62, 60, 300};
+
+// A cell of the list never shows the focus by itself: the list frames the
+// current row whole.
+class RowFocusDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
 
 // The list of runs, as a report list shows them. A table view with rows of
 // one fixed height finds a row by arithmetic, where a tree view makes an
@@ -44,6 +59,7 @@ public:
         verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         horizontalHeader()->setHighlightSections(false);
         horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setItemDelegate(new RowFocusDelegate(this));
     }
 
     void setModel(QAbstractItemModel* model) override {
@@ -91,6 +107,30 @@ protected:
         default:
             return QTableView::moveCursor(action, modifiers);
         }
+    }
+
+    // The focus frame goes round the current row, across every column, in the
+    // colour of its selection, as a report list draws it.
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        const QModelIndex current = currentIndex();
+        if (!hasFocus() || !current.isValid())
+            return;
+        QStyleOptionViewItem view;
+        initViewItemOption(&view);
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(view);
+        frame.state |= QStyle::State_KeyboardFocusChange;
+        const QPalette::ColorGroup group =
+            view.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const bool selected = selectionModel()->isSelected(current.siblingAtColumn(0));
+        frame.backgroundColor =
+            view.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        const QHeaderView* columns = horizontalHeader();
+        frame.rect = QRect(-columns->offset(), rowViewportPosition(current.row()),
+                           columns->length(), rowHeight(current.row()));
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
 
     // Scrolled to the end, a table view shows its last row at the bottom edge

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -349,6 +350,37 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 3);
         QTest::keyClick(list, Qt::Key_Home);
         QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString(), QStringLiteral("03/12/16 09:00"));
+        form->hide();
+    }
+
+    // The focused list frames its current row across every column, not only
+    // the cell the keys or the mouse last reached.
+    void theFocusFramesTheWholeRow() {
+        auto form =
+            MakeForm(Line("03/12/14 08:56", "完了", "9") + Line("03/12/13 08:56", "中止", "8") +
+                     Line("03/12/12 08:56", "完了", "7"));
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTRY_VERIFY(list->hasFocus());
+        const QImage focused = list->viewport()->grab().toImage();
+        Find<QPushButton>(form.get(), "BitBtn2")->setFocus();
+        QTRY_VERIFY(!list->hasFocus());
+        const QImage unfocused = list->viewport()->grab().toImage();
+        const qreal ratio = focused.devicePixelRatio();
+        auto differs = [&](int row, int column) {
+            const QRect r = list->visualRect(list->model()->index(row, column));
+            const QRect cell((QPointF(r.topLeft()) * ratio).toPoint(), r.size() * ratio);
+            return focused.copy(cell) != unfocused.copy(cell);
+        };
+        for (int c : {kStatus, kWords, kDictionary}) {
+            QVERIFY2(differs(1, c), qPrintable(QString("column %1").arg(c)));
+            QVERIFY(!differs(0, c));
+        }
         form->hide();
     }
 
