@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -34,9 +36,25 @@ public:
     }
 };
 
-double Ms(Clock::time_point from) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+// The process's peak so far, in MB (ru_maxrss).
+double PeakMb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// Wall time and this process's processor time since from, in ms.
+struct Since {
+    Clock::time_point wall = Clock::now();
+    std::clock_t cpu = std::clock();
+    std::string Text() const {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f ms (CPU %.1f ms)",
+                      std::chrono::duration<double, std::milli>(Clock::now() - wall).count(),
+                      1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+        return text;
+    }
+};
 
 } // namespace
 
@@ -46,8 +64,8 @@ int main(int argc, char** argv) {
         const long marks = std::strtol(argv[3], nullptr, 10);
         std::string text;
         for (long i = 0; i < marks; ++i)
-            text += "Bench.csv,word" + std::to_string(i) + ",meaning_of_word_" +
-                    std::to_string(i) + ",0\r\n";
+            text += "Bench.csv,word" + std::to_string(i) + ",meaning_of_word_" + std::to_string(i) +
+                    ",0\r\n";
         return WriteFileAtomic(std::string(argv[2]) + ".weak", text) ? 0 : 1;
     }
     const bool save = argc == 3 && std::strcmp(argv[1], "save") == 0;
@@ -62,15 +80,19 @@ int main(int argc, char** argv) {
     WeakWords weak(settings, history, prompt);
     if (!save)
         return 0;
-    auto t = Clock::now();
+    Since t;
     weak.Load();
-    const double load = Ms(t);
-    t = Clock::now();
+    const std::string load = t.Text();
+    const double loadPeak = PeakMb();
+    t = Since();
     weak.Answer("Bench.csv", "word7", "meaning_of_word_7", false);
     weak.Answer("Bench.csv", "a new word", "its meaning", false);
-    const double answer = Ms(t);
-    t = Clock::now();
+    const std::string answer = t.Text();
+    const double answerPeak = PeakMb();
+    t = Since();
     const bool saved = weak.SaveMarks() == SaveOutcome::Saved;
-    std::printf("load %.1f ms, two answers %.1f ms, save %.1f ms\n", load, answer, Ms(t));
+    const std::string saving = t.Text();
+    std::printf("load %s, peak %.0f MB; two answers %s, peak %.0f MB; save %s, peak %.0f MB\n",
+                load.c_str(), loadPeak, answer.c_str(), answerPeak, saving.c_str(), PeakMb());
     return saved ? 0 : 1;
 }

@@ -231,9 +231,8 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
 }
 
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
-    return WriteFileAtomic(pathCp932, [content](const ContentWrite& write) {
-        return write(content);
-    });
+    return WriteFileAtomic(pathCp932,
+                           [content](const ContentWrite& write) { return write(content); });
 }
 
 bool WriteFileAtomic(std::string_view pathCp932, const ContentProducer& produce) {

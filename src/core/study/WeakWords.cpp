@@ -106,8 +106,8 @@ enum class LineKind { Foreign, Plain, Quoted };
 
 // A mark line: exactly the four fields of a mark, a dictionary and a count of
 // digits; anything else (a comment line beginning with '#' too) is Foreign.
-LineKind ReadMarkLine(std::string_view line, std::string_view (&fields)[4],
-                      std::int32_t& count, std::string* scratch) {
+LineKind ReadMarkLine(std::string_view line, std::string_view (&fields)[4], std::int32_t& count,
+                      std::string* scratch) {
     if (line.starts_with('#') || line.size() >= UINT32_MAX)
         return LineKind::Foreign;
     LineKind kind = LineKind::Plain;
@@ -142,8 +142,7 @@ std::string_view WeakMarkFile::Bytes(const Row& row) const {
     return std::string_view(from).substr(row.start, row.length);
 }
 
-void WeakMarkFile::FieldsOf(const Row& row, std::string_view (&fields)[3],
-                            Scratch& scratch) const {
+void WeakMarkFile::FieldsOf(const Row& row, std::string_view (&fields)[3], Scratch& scratch) const {
     const std::string_view bytes = Bytes(row);
     if (row.kind == Kind::Plain || (row.kind == Kind::Added && IsPlain(bytes))) {
         CutPlain(bytes, fields);
@@ -443,15 +442,14 @@ void WeakMarkFile::ForEachMarkOf(
 std::unordered_map<std::string, std::int32_t>
 WeakMarkFile::MarksOf(const std::string& dictionary) const {
     std::unordered_map<std::string, std::int32_t> marks;
-    ForEachMarkOf(dictionary, [&](std::string_view word, std::string_view meaning,
-                                  std::int32_t count) {
-        marks.emplace(EntryKey(word, meaning), count);
-    });
+    ForEachMarkOf(dictionary,
+                  [&](std::string_view word, std::string_view meaning, std::int32_t count) {
+                      marks.emplace(EntryKey(word, meaning), count);
+                  });
     return marks;
 }
 
-std::optional<std::int32_t> WeakMarkFile::MarkOf(std::string_view dictionary,
-                                                 std::string_view word,
+std::optional<std::int32_t> WeakMarkFile::MarkOf(std::string_view dictionary, std::string_view word,
                                                  std::string_view meaning) const {
     Cut();
     if (slots_.empty())
@@ -562,24 +560,33 @@ SaveOutcome WeakWords::SaveMarks() {
         // may yet write the marks it read: ours stay pending then.
         const LockedFile historyLock(history_.HistoryFileName());
         LockedFile file(fileName_);
-        std::string text;
         if (historyLock.GaveUp() || file.GaveUp()) {
             outcome = SaveOutcome::Busy;
-        } else if (!file.AppendContent(text)) {
-            outcome = SaveOutcome::Unreadable;
         } else {
             // The marks held are the file as last seen: let them go before
-            // the file as it is now is held twice, read and written.
+            // the file as it is now is read, so that it is not held twice.
+            // Moved out, not assigned over: a string assigned an empty one
+            // keeps its buffer.
             const std::uint64_t heldMarks = marks_.MarksDigest();
-            marks_ = WeakMarkFile();
+            { const WeakMarkFile held = std::move(marks_); }
             WeakMarkFile updated;
-            updated.Parse(std::move(text));
-            for (const PendingAnswer& a : pending_)
-                Apply(updated, a);
-            // Written piece by piece: a large file is not held twice.
-            if (updated.TextIsReadBytes() ||
-                file.Replace([&](const ContentWrite& write) { return updated.WriteText(write); }))
-                outcome = SaveOutcome::Saved;
+            std::string text;
+            if (!file.AppendContent(text)) {
+                outcome = SaveOutcome::Unreadable;
+                // As after a read of a file that cannot be read: this
+                // session's marks only.
+                for (const PendingAnswer& a : pending_)
+                    Apply(updated, a);
+            } else {
+                updated.Parse(std::move(text));
+                for (const PendingAnswer& a : pending_)
+                    Apply(updated, a);
+                // Written piece by piece: a large file is not held twice.
+                if (updated.TextIsReadBytes() || file.Replace([&](const ContentWrite& write) {
+                        return updated.WriteText(write);
+                    }))
+                    outcome = SaveOutcome::Saved;
+            }
             // Only another running copy's marks make the file differ from what
             // this one holds; the indexed lines follow this one's.
             if (updated.MarksDigest() != heldMarks)
@@ -612,11 +619,11 @@ bool WeakWords::IsWeak(std::optional<std::int32_t> rightInARow) const {
 WeakLineIndex::Entries WeakWords::WeakEntriesOf(const std::string& dictionary) const {
     WeakLineIndex::Entries entries;
     const std::int32_t rightCount = RightCount();
-    marks_.ForEachMarkOf(dictionary, [&](std::string_view word, std::string_view meaning,
-                                         std::int32_t rightInARow) {
-        if (rightInARow < rightCount)
-            entries.Add(word, meaning);
-    });
+    marks_.ForEachMarkOf(
+        dictionary, [&](std::string_view word, std::string_view meaning, std::int32_t rightInARow) {
+            if (rightInARow < rightCount)
+                entries.Add(word, meaning);
+        });
     return entries;
 }
 

@@ -77,9 +77,9 @@ public:
     std::vector<WeakMark> Marks() const;
     // Calls f(word, meaning, rightInARow) for each mark of the dictionary, in
     // file order, without copying the marks; the views last for the call.
-    void ForEachMarkOf(std::string_view dictionary,
-                       const std::function<void(std::string_view, std::string_view,
-                                                std::int32_t)>& f) const;
+    void ForEachMarkOf(
+        std::string_view dictionary,
+        const std::function<void(std::string_view, std::string_view, std::int32_t)>& f) const;
     // The marked (word, meaning) keys of one dictionary, each its comma-text
     // line of the two fields.
     std::unordered_map<std::string, std::int32_t> MarksOf(const std::string& dictionary) const;

@@ -158,7 +158,8 @@ const MarksOfCase kMarksOfCases[] = {
      "x.csv,d.csv,b,0\r\nxd.csv,a,b,0\r\nd.csvx,a,b,0\r\n# d.csv,a,b,0\r\nd.csv,a,b\r\n", "d.csv",
      ""},
     {"the first line of an entry wins, counted or not",
-     "d.csv,a,b,5\r\nd.csv,c,d,0\r\nd.csv,a,b,0\r\n\"d.csv\",a,\"b\",1\r\n", "d.csv", "a/b/5 | c/d/0"},
+     "d.csv,a,b,5\r\nd.csv,c,d,0\r\nd.csv,a,b,0\r\n\"d.csv\",a,\"b\",1\r\n", "d.csv",
+     "a/b/5 | c/d/0"},
     {"two marks on neighbouring lines", "d.csv,a,b,0\nd.csv,c,d,1", "d.csv", "a/b/0 | c/d/1"},
     {"a name with a quote in it", "\"a\"\"b.csv\",w,m,0\r\n", "a\"b.csv", "w/m/0"},
     {"a name with a comma in it", "\"a,b.csv\",w,m,0\r\na,b.csv,w,m,0\r\n", "a,b.csv", "w/m/0"},
@@ -174,8 +175,7 @@ TEST_P(WeakMarksOf, AreTheSameCutOrNot) {
                            [&](std::string_view word, std::string_view meaning, std::int32_t n) {
                                found += (found.empty() ? "" : " | ") +
                                         Cp932ToUtf8(std::string(word)) + "/" +
-                                        Cp932ToUtf8(std::string(meaning)) + "/" +
-                                        std::to_string(n);
+                                        Cp932ToUtf8(std::string(meaning)) + "/" + std::to_string(n);
                            });
         return found;
     };
