@@ -88,18 +88,17 @@ template <std::size_t n> bool CutPlain(std::string_view line, std::string_view (
     }
 }
 
-// The first n fields as SplitCommaText cuts them, without cutting a string
-// out for each: false unless the line has exactly n fields.
+// The fields as SplitCommaText cuts them, into split, whose strings are
+// reused from line to line: false unless the line has exactly n fields.
 template <std::size_t n>
-bool CutQuoted(std::string_view line, std::string_view (&fields)[n], std::string* scratch) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::optional<std::string_view> field = CommaTextField(line, i, scratch[i]);
-        if (!field)
-            return false;
-        fields[i] = *field;
-    }
-    std::string beyond;
-    return !CommaTextField(line, n, beyond);
+bool CutQuoted(std::string_view line, std::string_view (&fields)[n],
+               std::vector<std::string>& split) {
+    SplitCommaText(line, split);
+    if (split.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        fields[i] = split[i];
+    return true;
 }
 
 enum class LineKind { Foreign, Plain, Quoted };
@@ -107,13 +106,13 @@ enum class LineKind { Foreign, Plain, Quoted };
 // A mark line: exactly the four fields of a mark, a dictionary and a count of
 // digits; anything else (a comment line beginning with '#' too) is Foreign.
 LineKind ReadMarkLine(std::string_view line, std::string_view (&fields)[4], std::int32_t& count,
-                      std::string* scratch) {
+                      std::vector<std::string>& split) {
     if (line.starts_with('#') || line.size() >= UINT32_MAX)
         return LineKind::Foreign;
     LineKind kind = LineKind::Plain;
     if (!IsPlain(line)) {
         kind = LineKind::Quoted;
-        if (!CutQuoted(line, fields, scratch))
+        if (!CutQuoted(line, fields, split))
             return LineKind::Foreign;
     } else if (!CutPlain(line, fields)) {
         return LineKind::Foreign;
@@ -148,8 +147,10 @@ void WeakMarkFile::FieldsOf(const Row& row, std::string_view (&fields)[3], Scrat
         CutPlain(bytes, fields);
         return;
     }
+    SplitCommaText(bytes, scratch.split);
+    scratch.split.resize(3);
     for (std::size_t i = 0; i < 3; ++i)
-        fields[i] = CommaTextField(bytes, i, scratch.field[i]).value_or(std::string_view());
+        fields[i] = scratch.split[i];
 }
 
 std::size_t WeakMarkFile::FindSlot(std::uint32_t hash, std::string_view dictionary,
@@ -231,7 +232,7 @@ void WeakMarkFile::Cut() const {
         row.length = static_cast<std::uint32_t>(line.size());
         pos = next;
         std::string_view fields[4];
-        const LineKind kind = ReadMarkLine(line, fields, row.count, scratch.field);
+        const LineKind kind = ReadMarkLine(line, fields, row.count, scratch.split);
         if (kind == LineKind::Foreign) {
             row.count = 0;
             rows_.push_back(row);
@@ -420,7 +421,7 @@ void WeakMarkFile::ForEachMarkOf(
         pos = next;
         std::string_view fields[4];
         std::int32_t count = 0;
-        if (ReadMarkLine(line, fields, count, scratch.field) == LineKind::Foreign ||
+        if (ReadMarkLine(line, fields, count, scratch.split) == LineKind::Foreign ||
             fields[0] != dictionary)
             continue;
         const std::uint32_t hash = KeyHash(fields[0], fields[1], fields[2]);
@@ -429,7 +430,7 @@ void WeakMarkFile::ForEachMarkOf(
             std::size_t ignored = 0;
             std::string_view first[4];
             std::int32_t firstCount = 0;
-            ReadMarkLine(LineAround(all, same.second, ignored), first, firstCount, other.field);
+            ReadMarkLine(LineAround(all, same.second, ignored), first, firstCount, other.split);
             return first[1] == fields[1] && first[2] == fields[2];
         });
         if (merged)

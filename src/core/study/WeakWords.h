@@ -108,9 +108,9 @@ private:
         Kind kind = Kind::Foreign;
         bool gone = false;
     };
-    // Where a field with a doubled quote is written out.
+    // The fields of a quoted line, cut out; reused from line to line.
     struct Scratch {
-        std::string field[4];
+        std::vector<std::string> split;
     };
     std::string_view Bytes(const Row& row) const;
     // The dictionary, word and meaning of a mark's row; views into its bytes
