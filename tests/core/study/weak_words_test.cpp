@@ -176,6 +176,74 @@ TEST(WeakMarkFile, ADictionaryNameBeginningWithAHashReadsBackAsAMark) {
     EXPECT_EQ(restarted.Marks(), file.Marks());
 }
 
+// The marks of one dictionary as found in the bytes of a file not yet cut
+// into lines, and as found after it was cut: the same, in file order.
+struct MarksOfCase {
+    const char* name;
+    const char* file;       // UTF-8
+    const char* dictionary; // UTF-8
+    const char* marks;      // "word/meaning/count" joined by " | "
+};
+
+const MarksOfCase kMarksOfCases[] = {
+    {"plain and quoted lines", "d.csv,a,b,1\r\n\"d.csv\",\"c d\",\"e\",0\r\n", "d.csv",
+     "a/b/1 | c d/e/0"},
+    {"a doubled quote in a field", "d.csv,\"say \"\"hi\"\"\",b,0\r\n", "d.csv", "say \"hi\"/b/0"},
+    {"the name elsewhere on the line is no mark of it",
+     "x.csv,d.csv,b,0\r\nxd.csv,a,b,0\r\nd.csvx,a,b,0\r\n# d.csv,a,b,0\r\nd.csv,a,b\r\n", "d.csv",
+     ""},
+    {"the first line of an entry wins, counted or not",
+     "d.csv,a,b,5\r\nd.csv,c,d,0\r\nd.csv,a,b,0\r\n\"d.csv\",a,\"b\",1\r\n", "d.csv",
+     "a/b/5 | c/d/0"},
+    {"two marks on neighbouring lines", "d.csv,a,b,0\nd.csv,c,d,1", "d.csv", "a/b/0 | c/d/1"},
+    {"a name with a quote in it", "\"a\"\"b.csv\",w,m,0\r\n", "a\"b.csv", "w/m/0"},
+    {"a name with a comma in it", "\"a,b.csv\",w,m,0\r\na,b.csv,w,m,0\r\n", "a,b.csv", "w/m/0"},
+    {"a name beginning with a hash", "\"#1.csv\",w,m,0\r\n#1.csv,x,y,0\r\n", "#1.csv", "w/m/0"},
+    {"no dictionary", "d.csv,a,b,0\r\n", "", ""},
+};
+
+class WeakMarksOf : public ::testing::TestWithParam<MarksOfCase> {};
+
+TEST_P(WeakMarksOf, AreTheSameCutOrNot) {
+    const auto marksOf = [&](const WeakMarkFile& file) {
+        std::string found;
+        file.ForEachMarkOf(Utf8ToCp932(GetParam().dictionary),
+                           [&](std::string_view word, std::string_view meaning, std::int32_t n) {
+                               found += (found.empty() ? "" : " | ") +
+                                        Cp932ToUtf8(std::string(word)) + "/" +
+                                        Cp932ToUtf8(std::string(meaning)) + "/" + std::to_string(n);
+                           });
+        return found;
+    };
+    WeakMarkFile uncut;
+    uncut.Parse(Utf8ToCp932(GetParam().file));
+    EXPECT_EQ(marksOf(uncut), GetParam().marks) << "found in the bytes";
+    WeakMarkFile cut;
+    cut.Parse(Utf8ToCp932(GetParam().file));
+    cut.Marks();
+    EXPECT_EQ(marksOf(cut), GetParam().marks) << "found in the rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeakMarksOf, ::testing::ValuesIn(kMarksOfCases),
+                         CaseName<MarksOfCase>);
+
+// A mark taken away and made again has two rows; the table, grown later,
+// must find the new one, or its count and the file go wrong.
+TEST(WeakMarkFileTable, AMarkMadeAgainIsFoundAfterTheTableGrows) {
+    WeakMarkFile file;
+    file.Parse(std::string("d.csv,apple,a,2\r\n"));
+    file.Right("d.csv", "apple", "a", 3); // the mark goes
+    file.Wrong("d.csv", "apple", "a");    // and comes again
+    std::string expected = "d.csv,apple,a,1\r\n";
+    for (int i = 0; i < 40; ++i) {
+        file.Wrong("d.csv", "w" + std::to_string(i), "m");
+        expected += "d.csv,w" + std::to_string(i) + ",m,0\r\n";
+    }
+    file.Right("d.csv", "apple", "a", 3);
+    EXPECT_EQ(file.MarkOf("d.csv", "apple", "a"), 1);
+    EXPECT_EQ(file.Text(), expected);
+}
+
 TEST(WeakWordsFileName, IsTheHistoryFilesWithItsOwnExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/vokabo/Vokabo.his", "/opt/vokabo/Vokabo.weak"},
