@@ -14,6 +14,7 @@
 #include "history/StudyHistory.h"
 #include "ports/Clock.h"
 #include "ports/Prompt.h"
+#include "ports/SoundPlayer.h"
 #include "settings/IniFileUnit.h"
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
@@ -36,6 +37,13 @@ using bench::SilentPrompt;
 class FixedClock : public Clock {
 public:
     std::tm Now() override { return std::tm{}; }
+    std::time_t Seconds() override { return 0; }
+};
+
+class Silence : public SoundPlayer {
+public:
+    bool PlaySync(const std::string&) override { return false; }
+    void PlayAsync(const std::string&) override {}
 };
 
 // Shows nothing; answers with whatever the benchmark put in `right`.
@@ -54,11 +62,8 @@ public:
     void ShowProgress(ProgressDisplay, std::int32_t, std::int32_t, const std::string&) override {}
     void SetTimerWait(bool) override {}
     void SetWaitNextWaveStudy(std::optional<std::int32_t>) override {}
-    void PlaySync(const std::string&) override {}
-    void PlayAsync(const std::string&) override {}
     void ShowWrong(const std::optional<WrongAnswerShown>&) override {}
     void ShowFinish(bool) override {}
-    void SetBlockNumber(std::int32_t) override {}
     void HistoryRecordAdded(const HistoryRecord&) override {}
     std::string right;
 };
@@ -86,7 +91,7 @@ struct Fixture {
         history = std::make_unique<StudyHistory>(*settings, prompt);
         random.Seed(7);
         run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
-                                         prompt, clock, *history, view);
+                                         prompt, clock, silence, *history, view);
     }
     ~Fixture() {
         std::error_code ec;
@@ -103,6 +108,7 @@ struct Fixture {
     std::filesystem::path folder;
     SilentPrompt prompt;
     FixedClock clock;
+    Silence silence;
     RightAnswerView view;
     RandomSource random;
     ProblemList problems;

@@ -5,7 +5,7 @@
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Program.h"
+#include "app/Program.h"
 
 #include <QCoreApplication>
 #include <QDir>

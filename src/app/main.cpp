@@ -5,7 +5,7 @@
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Program.h"
+#include "app/Program.h"
 
 #include <exception>
 #include <memory>

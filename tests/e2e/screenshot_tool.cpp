@@ -17,7 +17,7 @@
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Program.h"
+#include "app/Program.h"
 #include "ui/ProgressChartForm.h"
 #include "ui/SetEnvForm.h"
 #include "ui/WrongForm.h"

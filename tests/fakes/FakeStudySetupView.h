@@ -13,7 +13,7 @@
 
 namespace vokabo::testing {
 
-class FakeStudySetupView : public StudySetupView {
+class FakeStudySetupView : public StudySetupView, public SetupEvents {
 public:
     void ShowMode(std::int32_t m) override { mode = m; }
     void ShowModeLayout(const std::optional<ModeLayout>& l) override {

@@ -9,7 +9,7 @@
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
 #include "text/Cp932.h"
-#include "ui/Program.h"
+#include "app/Program.h"
 
 #include <QDir>
 #include <QFile>

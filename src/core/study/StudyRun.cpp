@@ -6,6 +6,7 @@
 #include "history/StudyHistory.h"
 #include "ports/Clock.h"
 #include "ports/Prompt.h"
+#include "ports/SoundPlayer.h"
 #include "settings/IniFileUnit.h"
 #include "study/Blocks.h"
 #include "study/Judge.h"
@@ -41,9 +42,11 @@ std::string Seconds(std::int32_t n) {
 
 StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
                    const DictionarySelector& selector, ProblemList& problems, RandomSource& random,
-                   Prompt& prompt, Clock& clock, StudyHistory& history, StudyView& view)
+                   Prompt& prompt, Clock& clock, SoundPlayer& sound, StudyHistory& history,
+                   StudyView& view)
     : settings_(settings), dictionary_(dictionary), selector_(selector), problems_(problems),
-      random_(random), prompt_(prompt), clock_(clock), history_(history), view_(view) {}
+      random_(random), prompt_(prompt), clock_(clock), sound_(sound), history_(history),
+      view_(view) {}
 
 // --- Handlers -------------------------------------------------------------
 
@@ -294,7 +297,7 @@ int StudyRun::ShowProblem() {
                            Sjis(" 問目（単語を読上げます）"));
         // The number is on screen before the word is heard.
         view_.RepaintNow();
-        view_.PlayAsync(*wave);
+        sound_.PlayAsync(*wave);
         return 0;
     default:
         return 0;
@@ -302,7 +305,7 @@ int StudyRun::ShowProblem() {
     // Speaking the word as the problem is shown, when the learner asked for it.
     if (wave &&
         WordSoundSetting(settings_.IsWavPlayTangoStart, settings_.IsWavPlayMeanStart, 0) == 1)
-        view_.PlayAsync(*wave);
+        sound_.PlayAsync(*wave);
     return 0;
 }
 
@@ -325,7 +328,7 @@ int StudyRun::EnterAnser() {
         MarkAnswer(right);
     if (!right) {
         if (settings_.IsSoundFailure == 1)
-            view_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
+            sound_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
         if (!InRun())
             return 0; // the window closed during the sound
         WrongAnser();
@@ -339,9 +342,9 @@ int StudyRun::EnterAnser() {
     if (const std::optional<std::string> wave = WavePath(fields);
         wave && WordSoundSetting(settings_.IsWavPlayTangoRight, settings_.IsWavPlayMeanRight,
                                  settings_.IsWavPlayWaveRight) == 1)
-        view_.PlaySync(*wave);
+        sound_.PlaySync(*wave);
     if (settings_.IsSoundRight == 1 && InRun())
-        view_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
+        sound_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
     if (!InRun())
         return 0; // the window closed during a sound
     if (mode_ == atWave && settings_.IsShowMean == 1) {
@@ -393,13 +396,13 @@ void StudyRun::ShowWrongDialog() {
         if (shown->wavePath &&
             WordSoundSetting(settings_.IsWavPlayTangoWrong, settings_.IsWavPlayMeanWrong,
                              settings_.IsWavPlayWaveWrong) == 1)
-            view_.PlayAsync(*shown->wavePath);
+            sound_.PlayAsync(*shown->wavePath);
         lastWrongWave_ = shown->wavePath;
     }
     view_.ShowWrong(shown);
     // The hearing mode speaks the word again before it is typed anew.
     if (lastWrongWave_ && mode_ == atWave)
-        view_.PlayAsync(*lastWrongWave_);
+        sound_.PlayAsync(*lastWrongWave_);
 }
 
 void StudyRun::EndOfPause() {
@@ -435,12 +438,15 @@ void StudyRun::EndStudy() {
     SetPause(std::nullopt);
     view_.Focus(FocusTarget::Start);
     state_ = RunState::Idle;
+    if (events_)
+        events_->RunEnded();
 }
 
 void StudyRun::NextBlock() {
     if (auto next = NextBlockNumber(settings_, BlockCount())) {
         settings_.DictionaryBlockNo = *next - 1;
-        view_.SetBlockNumber(*next);
+        if (events_)
+            events_->BlockMovedOn(*next);
     }
 }
 
@@ -469,10 +475,10 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
     if (history_.AddStudyHistory(record))
         view_.HistoryRecordAdded(record);
     // Weak words: the run's marks are saved with its record.
-    if (weak_) {
+    if (weak_)
         weak_->Save();
-        view_.WeakWordsChanged();
-    }
+    if (events_)
+        events_->RecordWritten();
 }
 
 // --- Countdown and progress -----------------------------------------------

@@ -20,16 +20,34 @@ class Dictionary;
 class DictionarySelector;
 class ProblemList;
 class Prompt;
+class SoundPlayer;
 class StudyHistory;
 class StudyView;
 class TIniFileUnit;
 class WeakWords;
 
+// What a run hands back to whoever routes between it and the other parts
+// (StudySession): the moments after which something else moves on.
+class RunEvents {
+public:
+    virtual ~RunEvents() = default;
+    // A finished run moved the block on to number (counted from 1).
+    virtual void BlockMovedOn(std::int32_t number) = 0;
+    // A record has been written (and, with weak words attached, the run's
+    // marks saved): what counts the records and marks may count again.
+    virtual void RecordWritten() = 0;
+    // The run has ended and the window is idle again.
+    virtual void RunEnded() = 0;
+};
+
 class StudyRun {
 public:
     StudyRun(TIniFileUnit& settings, Dictionary& dictionary, const DictionarySelector& selector,
              ProblemList& problems, RandomSource& random, Prompt& prompt, Clock& clock,
-             StudyHistory& history, StudyView& view);
+             SoundPlayer& sound, StudyHistory& history, StudyView& view);
+
+    // Who hears of a run's moments (nothing when none is set).
+    void SetEvents(RunEvents* events) { events_ = events; }
 
     // Handlers. mode is the selected study mode (ComboBox_AnserType's index,
     // -1 when none); it cannot change during a run. Start in the search mode
@@ -115,8 +133,10 @@ private:
     RandomSource& random_;
     Prompt& prompt_;
     Clock& clock_;
+    SoundPlayer& sound_;
     StudyHistory& history_;
     StudyView& view_;
+    RunEvents* events_ = nullptr;
 
     enum class RunState {
         // No run: the window's handlers do nothing.

@@ -9,7 +9,6 @@
 #include "study/StudyMode.h"
 #include "study/StudySetupView.h"
 
-#include <ctime>
 
 namespace vokabo {
 
@@ -20,7 +19,6 @@ StudySetup::StudySetup(TIniFileUnit& settings, Dictionary& dictionary, Dictionar
 
 void StudySetup::FormCreate() {
     HeldSettingsWriteErrors held(settings_);
-    random_.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     mode_ = ModeOrNone(settings_.AnserType);
     view_.ShowMode(mode_);
     SetAnserTypeLayout();
@@ -66,7 +64,8 @@ void StudySetup::Toolbar_ComboBox_DictionaryChange(int index) {
     selector_.LoadSelected();
     WriteBlockNumber(1);
     ShowMaxBlockNo();
-    view_.DictionaryLoaded();
+    if (events_)
+        events_->DictionaryLoaded();
     held.Raise();
 }
 
@@ -79,7 +78,8 @@ void StudySetup::Menu_File_ReReadDictionaryClick() {
     // the end would study nothing but the last line.
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
         WriteBlockNumber(*last);
-    view_.DictionaryLoaded();
+    if (events_)
+        events_->DictionaryLoaded();
     const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
     prompt_.Show(report.kind, report.text);
     held.Raise();

@@ -18,6 +18,7 @@ class Dictionary;
 class DictionarySelector;
 class Prompt;
 class RandomSource;
+class SetupEvents;
 class StudySetupView;
 class TIniFileUnit;
 
@@ -26,8 +27,12 @@ public:
     StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,
                RandomSource& random, Prompt& prompt, StudySetupView& view);
 
-    // The creation steps of the main window, in their order: the random
-    // source seeded, the saved mode selected and laid out, the dictionary
+    // Who hears that a dictionary was loaded (nothing when none is set).
+    void SetEvents(SetupEvents* events) { events_ = events; }
+
+    // The creation steps of the main window, in their order (after the
+    // session has seeded the random source from the clock): the saved mode
+    // selected and laid out, the dictionary
     // list filled and the selected dictionary loaded, the block count and
     // the block controls, the problem display.
     void FormCreate();
@@ -74,6 +79,7 @@ private:
     RandomSource& random_;
     Prompt& prompt_;
     StudySetupView& view_;
+    SetupEvents* events_ = nullptr;
 
     std::int32_t mode_ = -1;
     // Edit_BlockNo's text, as the window was made with it.

@@ -38,9 +38,16 @@ public:
     // Memo_Problem shown when memo, else EditBox_Problem; both disabled
     // (they only display until a run starts).
     virtual void ShowProblemDisplay(bool memo) = 0;
+};
+
+// What the steps hand back to whoever routes between them and the other
+// parts (StudySession).
+class SetupEvents {
+public:
+    virtual ~SetupEvents() = default;
     // A dictionary was chosen or re-read (after its block count is shown,
     // before the re-read's box): what depends on the loaded lines follows.
-    virtual void DictionaryLoaded() {}
+    virtual void DictionaryLoaded() = 0;
 };
 
 } // namespace vokabo

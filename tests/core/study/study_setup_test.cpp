@@ -7,14 +7,9 @@
 #include "dictionary/DictionarySelector.h"
 #include "fakes/FakePrompt.h"
 #include "fakes/FakeStudySetupView.h"
-#include "fakes/FakeStudyView.h"
-#include "history/StudyHistory.h"
-#include "ports/Clock.h"
 #include "settings/IniFileUnit.h"
 #include "settings/SetEnvRules.h"
 #include "study/ModeLayout.h"
-#include "study/ProblemList.h"
-#include "study/StudyRun.h"
 #include "study/StudySetup.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
@@ -28,21 +23,7 @@ namespace {
 
 using testing::FakePrompt;
 using testing::FakeStudySetupView;
-using testing::FakeStudyView;
 using Strings = std::vector<std::string>;
-
-class NoClock : public Clock {
-public:
-    std::tm Now() override { return std::tm{}; }
-};
-
-// The run's move to the next block reaches the tool bar as the window hands
-// it on.
-class BlockForwardingView : public FakeStudyView {
-public:
-    StudySetup* setup = nullptr;
-    void SetBlockNumber(std::int32_t number) override { setup->SetBlockNumber(number); }
-};
 
 class StudySetupTest : public ::testing::Test {
 protected:
@@ -71,6 +52,7 @@ protected:
         selector_ = std::make_unique<DictionarySelector>(*settings_, *dictionary_);
         setup_ = std::make_unique<StudySetup>(*settings_, *dictionary_, *selector_, random_,
                                               prompt_, view_);
+        setup_->SetEvents(&view_);
         return *setup_;
     }
     StudySetup& Start() {
@@ -256,26 +238,6 @@ TEST_F(StudySetupTest, BlockRuleTakesDigitsAndHoldsTheNumberInRange) {
     }
     EXPECT_NE(SettingsFile().find("DictionaryBlockNo=1\r\n"), std::string::npos);
     EXPECT_TRUE(prompt_.messages.empty());
-}
-
-TEST_F(StudySetupTest, AFinishedRunMovesTheBlockOnUntilTheLast) {
-    WriteDictionary("Dictionary/a.csv", 40);
-    WriteSettings({"DictionaryBlockNo=1"});
-    StudySetup& setup = Start();
-    BlockForwardingView runView;
-    runView.setup = &setup;
-    ProblemList problems;
-    NoClock clock;
-    StudyHistory history(*settings_, prompt_);
-    StudyRun run(*settings_, *dictionary_, *selector_, problems, random_, prompt_, clock, history,
-                 runView);
-    run.NextBlock();
-    EXPECT_EQ(view_.blockText, "3");
-    EXPECT_EQ(view_.position, 3);
-    EXPECT_EQ(settings_->DictionaryBlockNo, 2);
-    run.NextBlock();
-    EXPECT_EQ(view_.blockText, "3");
-    EXPECT_NE(SettingsFile().find("DictionaryBlockNo=2\r\n"), std::string::npos);
 }
 
 // --- Choosing and re-reading ----------------------------------------------------
