@@ -37,28 +37,49 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${_icons}/vokabo.svg DESTINATION share/icons/hicolor/scalable/apps)
 
-# The date of this version, as in the changelog.
-set(VOKABO_RELEASE_DATE 2026-12-16)
+# The metainfo's Japanese name is the menu entry's: both are the name a
+# Japanese desktop shows for the program, so it is written once, in the
+# entry. The version and date are the changelog's (cmake/Version.cmake).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../src/ui/resources/vokabo.desktop.in _name_ja ENCODING UTF-8
+     REGEX "^Name\\[ja\\]=")
+string(REGEX REPLACE "^Name\\[ja\\]=" "" VOKABO_NAME_JA "${_name_ja}")
+if(NOT VOKABO_NAME_JA)
+  message(FATAL_ERROR "vokabo.desktop.in has no Name[ja]= line for the metainfo")
+endif()
 configure_file(${_pkg}/vokabo.metainfo.xml.in ${_work}/vokabo.metainfo.xml @ONLY)
 install(FILES ${_work}/vokabo.metainfo.xml DESTINATION share/metainfo)
 
+configure_file(${_pkg}/vokabo.1.in ${_work}/vokabo.1 @ONLY)
+
+# A version with a Debian revision (1.1-2) is a package of a program made
+# elsewhere, whose changelog Debian keeps as changelog.Debian; a version
+# without one is the project's own package, whose changelog is changelog.
+if(VOKABO_DEBIAN_REVISION)
+  set(_changelog changelog.Debian)
+else()
+  set(_changelog changelog)
+endif()
+
 # Compressed as Debian wants them: best compression, no name or time stamp.
 find_program(GZIP gzip REQUIRED)
-set(_gzipped)
-foreach(name vokabo.1 changelog)
-  add_custom_command(OUTPUT ${_work}/${name}.gz
-    COMMAND ${GZIP} -9nc ${_pkg}/${name} > ${_work}/${name}.gz
-    DEPENDS ${_pkg}/${name} VERBATIM)
-  list(APPEND _gzipped ${_work}/${name}.gz)
-endforeach()
-add_custom_target(vokabo_package_files ALL DEPENDS ${_gzipped})
+add_custom_command(OUTPUT ${_work}/vokabo.1.gz
+  COMMAND ${GZIP} -9nc ${_work}/vokabo.1 > ${_work}/vokabo.1.gz
+  DEPENDS ${_work}/vokabo.1 VERBATIM)
+add_custom_command(OUTPUT ${_work}/${_changelog}.gz
+  COMMAND ${GZIP} -9nc ${VOKABO_CHANGELOG} > ${_work}/${_changelog}.gz
+  DEPENDS ${VOKABO_CHANGELOG} VERBATIM)
+add_custom_target(vokabo_package_files ALL
+  DEPENDS ${_work}/vokabo.1.gz ${_work}/${_changelog}.gz)
 install(FILES ${_work}/vokabo.1.gz DESTINATION share/man/man1)
-install(FILES ${_pkg}/copyright ${_work}/changelog.gz DESTINATION share/doc/vokabo)
+install(FILES ${_pkg}/copyright ${_work}/${_changelog}.gz DESTINATION share/doc/vokabo)
 
 # The package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vokabo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The changelog's version as written: 1.1-2 makes vokabo_1.1-2_<arch>.deb.
+set(CPACK_DEBIAN_PACKAGE_VERSION ${VOKABO_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VOKABO_DEBIAN_REVISION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Vokabo developers <vokabo@vokabo.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "English vocabulary drill for Japanese-speaking learners")
@@ -75,6 +96,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipafont-gothic | fonts-noto-cjk, libsndfile1 (>= 1.0.20), libpulse0 (>= 0.99.1)")
+# Qt draws its windows through the X server unless its Wayland plugin is
+# there: with it, a Wayland session shows the program natively (sharp at any
+# scale, the session's input method without XWayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 # Answers typed in Japanese need an input method, and sound a sound server;
 # the program runs without them.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ibus-mozc | fcitx5-mozc, pulseaudio | pipewire-pulse")

@@ -17,7 +17,11 @@
 // the painted next problem; and a second wrong answer, on that problem, timed
 // to its dialog. The sounds of an answer are the settings' to turn off.
 //
-// Usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]   (default: 1)
+// With --weak, the weak-word run's menu item (its shortcut's action) in
+// place of Return on the start button: the run over the weak entries of the
+// folder's marks file.
+//
+// Usage: first_problem_bench [--answers | --weak] PROGRAM_FOLDER [PRESSES]   (default: 1)
 // Exit codes: 0 measured, 1 no paint within the time limit or no problem
 // shown, 2 bad usage.
 #include "BenchProgram.h"
@@ -25,6 +29,7 @@
 #include "ui/MainForm.h"
 #include "ui/WrongForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -86,12 +91,14 @@ int main(int argc, char** argv) {
     using namespace vokabo;
     VokaboApplication app(argc, argv);
     const bool answers = argc > 1 && std::strcmp(argv[1], "--answers") == 0;
-    if (answers) {
+    const bool weakRun = argc > 1 && std::strcmp(argv[1], "--weak") == 0;
+    if (answers || weakRun) {
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || (argc == 3 && std::atoi(argv[2]) < 1)) {
-        std::fprintf(stderr, "usage: first_problem_bench [--answers] PROGRAM_FOLDER [PRESSES]\n");
+        std::fprintf(stderr,
+                     "usage: first_problem_bench [--answers | --weak] PROGRAM_FOLDER [PRESSES]\n");
         return 2;
     }
     const int presses = argc == 3 ? std::atoi(argv[2]) : 1;
@@ -104,10 +111,11 @@ int main(int argc, char** argv) {
         auto* line = form.findChild<QLineEdit*>(QStringLiteral("EditBox_Problem"));
         auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Problem"));
         auto* answerField = form.findChild<QLineEdit*>(QStringLiteral("Edit_Anser"));
+        auto* weakWords = form.findChild<QAction*>(QStringLiteral("Menu_Study_WeakWords"));
         TForm_Wrong* wrong = program.wrongForm.get();
         auto* wrongAnswer =
             wrong ? wrong->findChild<QPlainTextEdit*>(QStringLiteral("Memo_Anser")) : nullptr;
-        if (!start || !stop || !line || !memo || !answerField || !wrongAnswer ||
+        if (!start || !stop || !line || !memo || !answerField || !wrongAnswer || !weakWords ||
             !start->isEnabled()) {
             std::fprintf(stderr, "first_problem_bench: the settings must select a study mode\n");
             return 2;
@@ -208,7 +216,10 @@ int main(int argc, char** argv) {
             start->setFocus();
             VOKABO_TOGGLE_COLLECT();
             timer.start();
-            PressReturn(&form);
+            if (weakRun)
+                weakWords->trigger();
+            else
+                PressReturn(&form);
         };
         // A learner presses the key a moment after the window has shown; work
         // the start left queued has run by then.

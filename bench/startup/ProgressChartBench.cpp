@@ -5,7 +5,12 @@
 // and painted again). Each step is timed in this process, best and median of
 // the runs.
 //
-// Usage: progress_chart_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
+// With DICTIONARIES, the history holds that many records (at least 100,000),
+// each naming a dictionary of its own among that many: the dictionary list at
+// its longest.
+//
+// Usage: progress_chart_bench [RUNS [DICTIONARIES]]
+//        (default 11 runs; QT_QPA_PLATFORM=offscreen)
 #include "HistoryRecords.h"
 #include "PaintWait.h"
 #include "fakes/FakePrompt.h"
@@ -32,10 +37,12 @@ using namespace vokabo;
 
 constexpr int kRecords = 100'000;
 
-// The benchmarks' records (four statuses and modes, a few dictionaries), dated
-// over the ten years before `today`.
-HistoryRecord Record(int i, std::int32_t today) {
+// The benchmarks' records (four statuses and modes, a few dictionaries, or
+// `dictionaries` of them when given), dated over the ten years before `today`.
+HistoryRecord Record(int i, std::int32_t today, int dictionaries) {
     HistoryRecord record = bench::HistoryRecordNo(i);
+    if (dictionaries > 0)
+        record[6] = "Words " + std::to_string(i % dictionaries) + ".csv";
     const CivilDate d = DateOfDay(today - static_cast<std::int32_t>((i * 7919L) % 3650));
     char start[32];
     std::snprintf(start, sizeof start, "%02d/%02d/%02d %02d:%02d", d.year % 100, d.month, d.day,
@@ -77,13 +84,15 @@ struct Figures {
 int main(int argc, char** argv) {
     VokaboApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const int dictionaries = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
+    const int records = std::max(kRecords, dictionaries);
     const std::int32_t today = DayNumber(2026, 12, 16);
 
     QTemporaryDir dir;
     {
         std::ofstream out((dir.path() + "/vokabo.his").toStdString(), std::ios::binary);
-        for (int i = 0; i < kRecords; ++i)
-            out << JoinHistoryRecord(Record(i, today)) << "\r\n";
+        for (int i = 0; i < records; ++i)
+            out << JoinHistoryRecord(Record(i, today, dictionaries)) << "\r\n";
     }
     TIniFileUnit settings((dir.path() + "/vokabo").toStdString());
     testing::FakePrompt prompt;
@@ -107,7 +116,7 @@ int main(int argc, char** argv) {
         form.show();
         painted.Wait();
         open.Add(t);
-        if (form.History().RecordCount() != kRecords) {
+        if (form.History().RecordCount() != static_cast<std::size_t>(records)) {
             std::fprintf(stderr, "progress_chart_bench: %zu records read\n",
                          form.History().RecordCount());
             return 1;
@@ -122,7 +131,9 @@ int main(int argc, char** argv) {
         one.Add(t);
         form.hide();
     }
-    std::printf("history of %d records\n", kRecords);
+    std::printf("history of %d records, %s\n", records,
+                dictionaries > 0 ? (std::to_string(dictionaries) + " dictionaries").c_str()
+                                 : "eight dictionaries");
     read.Print("records read alone (the core)");
     open.Print("open (records read, 30 days, painted)");
     all.Print("choose all days (summed, painted)");

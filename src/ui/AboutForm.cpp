@@ -3,6 +3,7 @@
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
 #include "ui/Resources.h"
+#include "ui/Version.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -27,7 +28,7 @@ TForm_About::TForm_About(QWidget* owner)
     name->setObjectName(QStringLiteral("Label1"));
     name->move(106, 31);
     name->adjustSize();
-    auto* version = new QLabel(QStringLiteral("Version 1.00"), this);
+    auto* version = new QLabel(QStringLiteral("Version " VOKABO_ABOUT_VERSION), this);
     version->setObjectName(QStringLiteral("Label_Version"));
     version->move(199, 31);
     version->adjustSize();

@@ -3,8 +3,8 @@
 // entries in the button column, between 発音 and 中止. The rules are the
 // core's (StudySession, study/WeakWords.h, history/ProgressChart.h).
 #include "ui/MainForm.h"
-#include "ui/QtText.h"
 #include "ui/ProgressChartForm.h"
+#include "ui/QtText.h"
 
 #include <QAction>
 #include <QLabel>

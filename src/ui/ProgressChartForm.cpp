@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -217,7 +218,10 @@ TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32
     Label_Dictionary->setBuddy(ComboBox_Dictionary);
 
     Chart = Make<ProgressChartView>(this, "Chart", {16, 44, 608, 318});
-    Label_Totals = MakeLabel(this, "Label_Totals", QString(), {16, 370, 608, 18});
+    Label_Totals = MakeLabel(this, "Label_Totals", QString(), {16, 367, 608, 18});
+    // Beside the close button, a line a note.
+    Label_Notes = MakeLabel(this, "Label_Notes", QString(), {16, 386, 505, 46});
+    Label_Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn_Close = Make<QPushButton>(this, "BitBtn_Close", {531, 398, 93, 28});
     BitBtn_Close->setText(QStringLiteral("閉じる(&C)"));
@@ -255,6 +259,21 @@ void TForm_ProgressChart::Refresh() {
             .arg(RightPercent(t.right, t.problems))
             .arg(t.studiedDays)
             .arg(t.daysInARow));
+
+    QStringList notes;
+    if (t.endedEarly > 0)
+        notes << QStringLiteral(
+                     "途中で終わった %1 回（中止・エラー）は学習回数にだけ数えています。")
+                     .arg(t.endedEarly);
+    if (t.damaged > 0)
+        notes << QStringLiteral("数の壊れた記録 %1 件は集計していません。").arg(t.damaged);
+    if (history_.UnlistedDictionaryCount() > 0)
+        notes << QStringLiteral(
+                     "辞書の一覧は使用回数の多い %1 個です（ほか %2 個は「すべての辞書」に"
+                     "含まれます）。")
+                     .arg(history_.Dictionaries().size())
+                     .arg(history_.UnlistedDictionaryCount());
+    Label_Notes->setText(notes.join(QLatin1Char('\n')));
 }
 
 } // namespace vokabo

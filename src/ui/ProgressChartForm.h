@@ -1,6 +1,7 @@
 // The progress chart (学習グラフ): per day the problems of the runs (bars) and
 // the right answers in percent (a line), over the last 30, 90 or 365 days or
-// the whole history, for every dictionary or one, with a line of totals below.
+// the whole history, for every dictionary or one, with a line of totals below
+// and, when the totals need them, notes on what they leave out.
 // The sums are the core's (history/ProgressChart.h); this dialog chooses and
 // draws. Made when its menu item is chosen and gone when closed.
 #pragma once
@@ -72,6 +73,7 @@ private:
     QComboBox* ComboBox_Dictionary = nullptr;
     ProgressChartView* Chart = nullptr;
     QLabel* Label_Totals = nullptr;
+    QLabel* Label_Notes = nullptr;
     QPushButton* BitBtn_Close = nullptr;
 };
 

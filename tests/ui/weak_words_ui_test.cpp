@@ -152,12 +152,13 @@ private slots:
         QCOMPARE(dictionaries->count(), 3);
         QCOMPARE(dictionaries->itemText(0), QStringLiteral("すべての辞書"));
         QCOMPARE(dictionaries->itemText(1), QStringLiteral("d.csv"));
-        QCOMPARE(totals->text(), QStringLiteral("学習回数 2 回　　問題数 20 問　　正答率 80 %　　"
+        // The stopped run is a run, with no problems.
+        QCOMPARE(totals->text(), QStringLiteral("学習回数 2 回　　問題数 10 問　　正答率 100 %　　"
                                                 "学習した日 2 日　　連続学習 2 日"));
         emit range->activated(2); // 365 days
         QCOMPARE(chart.Series().totals.runs, 3);
         emit dictionaries->activated(1); // d.csv
-        QCOMPARE(totals->text(), QStringLiteral("学習回数 2 回　　問題数 30 問　　正答率 70 %　　"
+        QCOMPARE(totals->text(), QStringLiteral("学習回数 2 回　　問題数 20 問　　正答率 75 %　　"
                                                 "学習した日 2 日　　連続学習 1 日"));
         // Esc closes it.
         chart.show();

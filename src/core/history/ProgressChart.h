@@ -3,11 +3,15 @@
 // over the last days or the whole history, for every dictionary or one.
 //
 // A record knows the number of words its run started with and the number
-// answered wrong, not how many a stopped run asked: every run counts with its
-// words, stopped ones too, and right answers are the words less the wrong ones
-// (re-asked copies failed again can make the wrong count exceed the words;
-// then none is right). The record's date has a two-digit year, taken as the
-// year ending in those digits from 89 years before this year to 10 after it.
+// answered wrong, not how many a stopped run asked. So only a finished run
+// ("完了") counts its words as problems, and its right answers are the words
+// less the wrong ones (re-asked copies failed again can make the wrong count
+// exceed the words; then none is right). A run that ended early (stopped or
+// failed) counts as a run and a day studied, with no problems: the chart
+// never shows answers that were not given. A count no run can reach (above
+// 2^31 - 1) marks a damaged record, which is left out and counted apart.
+// The record's date has a two-digit year, taken as the year ending in those
+// digits from 89 years before this year to 10 after it.
 #pragma once
 
 #include "dictionary/LineList.h"
@@ -49,6 +53,10 @@ struct ProgressTotals {
     // Days studied in a row up to today (or up to yesterday while today has
     // no run yet), over the whole history of the dictionaries chosen.
     std::int32_t daysInARow = 0;
+    // Of the runs, those that ended early: counted with no problems.
+    std::int64_t endedEarly = 0;
+    // Damaged records of the days and dictionaries shown, in no sum.
+    std::int64_t damaged = 0;
     bool operator==(const ProgressTotals&) const = default;
 };
 
@@ -68,33 +76,50 @@ struct ProgressSeries {
 // Each group carries its first day.
 std::vector<ProgressDay> GroupDays(const std::vector<ProgressDay>& days, std::size_t per);
 
+// The most run counts of words or wrong answers a record can hold; more
+// marks it damaged.
+inline constexpr std::int64_t MaxRunCount = 2147483647;
+
 // The history's records, read once, ready to be summed for any choice.
 class ProgressHistory {
 public:
+    // The dictionaries listed at most: a list of a million names would take
+    // seconds to sort and to fill, and nobody picks from it.
+    static constexpr std::size_t MaxListedDictionaries = 300;
+
     // Reads the records of the history's lines (newest first, as the file
     // holds them). Lines with no readable date, word count or wrong count
-    // are left out, and counted.
-    void Load(const LineList& lines, std::int32_t thisYear);
+    // are left out, and counted. listed bounds Dictionaries().
+    void Load(const LineList& lines, std::int32_t thisYear,
+              std::size_t listed = MaxListedDictionaries);
 
-    // The dictionaries named by the records, each once, in the locale order.
+    // The dictionaries named by the records, each once, in the locale order:
+    // all of them, or the `listed` most used (most records; of as many, the
+    // one run last) when they are more.
     const std::vector<std::string>& Dictionaries() const { return dictionaries_; }
+    // The dictionaries named by the records and left out of Dictionaries().
+    std::size_t UnlistedDictionaryCount() const { return unlisted_; }
     std::size_t RecordCount() const { return records_.size(); }
     std::size_t UnreadableCount() const { return unreadable_; }
 
     // The days ending with today: the last `days` of them, or from the
     // first record's day when days is 0. dictionary: an index into
-    // Dictionaries(), or -1 for all.
+    // Dictionaries(), or -1 for all (listed or not).
     ProgressSeries Series(std::int32_t today, std::int32_t days, std::int32_t dictionary) const;
 
 private:
+    enum class Kind : std::uint8_t { Finished, EndedEarly, Damaged };
     struct Record {
         std::int32_t day;
+        // Index into dictionaries_, or -1 for one not listed.
         std::int32_t dictionary;
-        std::int64_t problems;
-        std::int64_t right;
+        std::int32_t problems;
+        std::int32_t right;
+        Kind kind;
     };
     std::vector<Record> records_;
     std::vector<std::string> dictionaries_;
+    std::size_t unlisted_ = 0;
     std::size_t unreadable_ = 0;
 };
 

@@ -35,7 +35,9 @@ std::string JoinHistoryRecord(const HistoryRecord& record) {
 }
 
 StudyHistory::StudyHistory(const TIniFileUnit& settings, Prompt& prompt)
-    : historyFileName_(MakeHistoryFileName(settings)), prompt_(prompt) {}
+    : historyFileName_(MakeHistoryFileName(settings)),
+      dataFolder_(settings.DataDir() != settings.ProgramDir() ? settings.DataDir() : ""),
+      prompt_(prompt) {}
 
 std::string StudyHistory::MakeHistoryFileName(const TIniFileUnit& settings) {
     return settings.DataDir() + "/" + settings.ExeName + ".his";
@@ -65,6 +67,14 @@ const LineList& StudyHistory::Lines() const {
 }
 
 bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
+    const SaveOutcome outcome = SaveStudyHistory(record);
+    if (outcome == SaveOutcome::Saved)
+        return true;
+    prompt_.Show(MessageKind::Error, SaveErrorText(outcome));
+    return false;
+}
+
+SaveOutcome StudyHistory::SaveStudyHistory(const HistoryRecord& record) {
     std::vector<std::string> records;
     records.reserve(pending_.size() + 1);
     records.push_back(JoinHistoryRecord(record));
@@ -75,7 +85,7 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
     // but cannot be read is never replaced, as that would drop every record
     // it holds. The lock is let go before any message box, which waits for
     // the user.
-    bool written = false;
+    SaveOutcome outcome = SaveOutcome::Refused;
     {
         LockedFile file(historyFileName_);
         // Read straight in behind the records: a history of years is
@@ -85,10 +95,14 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
         text.clear();
         AppendRecordLines(text, records);
         const std::size_t fileStart = text.size();
-        if (file.AppendContent(text)) {
+        // A copy that hung holding the lock may yet write what it read
+        // before our record: ours stays pending rather than be lost so.
+        if (!file.GaveUp() && file.AppendContent(text)) {
             EndLastLine(text, fileStart);
-            written = file.Replace(text);
+            if (file.Replace(text))
+                outcome = SaveOutcome::Saved;
         } else {
+            outcome = file.GaveUp() ? SaveOutcome::Busy : SaveOutcome::Refused;
             // What the file holds is unknown: the lines last seen stay, with
             // the new record in front.
             text.resize(records.front().size() + kLineEnd.size());
@@ -97,21 +111,26 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
         text_.swap(spare_);
         linesCut_ = false;
     }
-    if (!written) {
+    if (outcome != SaveOutcome::Saved) {
         pending_ = std::move(records);
-        ShowSaveError();
-        return false;
+        return outcome;
     }
     pending_.clear();
-    return true;
+    return outcome;
 }
 
-void StudyHistory::ShowSaveError() {
-    prompt_.Show(
-        MessageKind::Error,
-        Sjis("履歴ファイルの保存に失敗しました。このプログラムのあるディレクトリに書込み"
-             "権限がないか、ディスクの容量が不足している可能性があります。\n履歴ファイル:") +
-            historyFileName_);
+std::string StudyHistory::SaveErrorText(SaveOutcome outcome) const {
+    std::string text = Sjis("履歴ファイルの保存に失敗しました。");
+    if (outcome == SaveOutcome::Busy)
+        text += Sjis("同時に起動しているこのプログラムが履歴ファイルを使ったまま応答しません。"
+                     "記録は次の保存で書き込みます。");
+    else if (!dataFolder_.empty())
+        text += Sjis("データのディレクトリ ") + dataFolder_ +
+                Sjis(" に書込み権限がないか、ディスクの容量が不足している可能性があります。");
+    else
+        text += Sjis("このプログラムのあるディレクトリに書込み権限がないか、ディスクの容量が"
+                     "不足している可能性があります。");
+    return text + Sjis("\n履歴ファイル:") + historyFileName_;
 }
 
 } // namespace vokabo

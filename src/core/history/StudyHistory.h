@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dictionary/LineList.h"
+#include "io/Files.h"
 
 #include <array>
 #include <string>
@@ -42,6 +43,11 @@ public:
     // written. On failure shows the history error box and keeps the record
     // pending for the next save.
     bool AddStudyHistory(const HistoryRecord& record);
+    // The same without the error box, for a run's end, which shows one box
+    // for the record and the weak-word marks together (SaveErrorText).
+    SaveOutcome SaveStudyHistory(const HistoryRecord& record);
+    // The error box's text for a failed save: why, and the file.
+    std::string SaveErrorText(SaveOutcome outcome) const;
 
     // ListBox_FInOut: the file's lines as last read or written, newest first,
     // with pending records in front. Cut when asked for: the window reads
@@ -53,9 +59,10 @@ public:
     const std::vector<std::string>& PendingRecords() const { return pending_; }
 
 private:
-    void ShowSaveError();
-
     std::string historyFileName_;
+    // The learner's data folder holds the history (the installed layout),
+    // not the program's folder: the error box names that folder.
+    std::string dataFolder_;
     Prompt& prompt_;
     std::vector<std::string> pending_;
     // The text behind Lines(): the pending records, each with CR LF, then

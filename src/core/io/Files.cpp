@@ -2,16 +2,20 @@
 
 #include "text/Cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vokabo {
@@ -268,17 +272,178 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
 
 namespace {
 
-// How long a change waits for another running copy to finish its own before
-// it goes ahead without the lock. Replacing even a large file takes
-// milliseconds; a copy that hangs while holding the lock must not hang this
-// one too.
-constexpr auto kLockWait = std::chrono::milliseconds(2000);
+// A holder that shows no sign of work for this long is taken to hang. A save
+// of even a large file is never this still: it runs, reads or writes, or
+// waits for the disk throughout.
+constexpr auto kStillForHung = std::chrono::seconds(2);
+// No one holder is waited for longer than this, at work or not, so that a
+// holder stuck for good waiting for a disk cannot freeze this copy.
+constexpr auto kLongestHold = std::chrono::seconds(60);
 constexpr long kLockPollNs = 2'000'000;
+constexpr auto kLookEvery = std::chrono::milliseconds(20);
 // A name that keeps coming and going (a link to nothing does that, as the
 // making of the file finds it there and the opening does not) cannot be read.
 constexpr int kMostOpenings = 1000;
 
+// Reads a small file of /proc whole; empty when it cannot.
+std::string ReadProcFile(const char* path) {
+    std::string text;
+    Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// The process holding the flock of the file (dev, ino) as /proc/locks tells
+// it, or 0 when it cannot be told (no /proc, a holder in another pid space).
+pid_t FlockHolder(dev_t dev, ino_t ino) {
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(dev), minor(dev),
+                  static_cast<unsigned long long>(ino));
+    const std::string locks = ReadProcFile("/proc/locks");
+    std::size_t pos = 0;
+    while (pos < locks.size()) {
+        std::size_t end = locks.find('\n', pos);
+        if (end == std::string::npos)
+            end = locks.size();
+        // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5309277 0 EOF"; a waiter's
+        // line has "->" after the number.
+        std::array<std::string_view, 6> words{};
+        std::size_t count = 0;
+        std::string_view line(locks.data() + pos, end - pos);
+        while (count < words.size()) {
+            const std::size_t a = line.find_first_not_of(' ');
+            if (a == std::string_view::npos)
+                break;
+            const std::size_t b = std::min(line.find(' ', a), line.size());
+            words[count++] = line.substr(a, b - a);
+            line.remove_prefix(b);
+        }
+        pos = end + 1;
+        if (count == words.size() && words[1] == "FLOCK" && words[5] == id) {
+            long pid = 0;
+            for (char c : words[4]) {
+                if (c < '0' || c > '9' || pid > 1'000'000'000L)
+                    return 0;
+                pid = pid * 10 + (c - '0');
+            }
+            return static_cast<pid_t>(pid);
+        }
+    }
+    return 0;
+}
+
+// A process as /proc/<pid>/stat shows it: its state letter and the processor
+// time it has had. False when it is gone.
+bool LookAtProcess(pid_t pid, char& state, unsigned long long& cpu) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const std::string stat = ReadProcFile(path);
+    // The name in parentheses may hold anything; the fields follow the last ')'.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    if (std::sscanf(stat.c_str() + close + 1,
+                    " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &utime,
+                    &stime) != 3)
+        return false;
+    cpu = utime + stime;
+    return true;
+}
+
+// Sizes and times of the temporary files of writes to the file (by its
+// system name as TargetPath gives it) folded into one number: a write in
+// progress changes it as its file grows.
+std::uint64_t TemporariesSignature(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::uint64_t signature = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return signature;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (!IsTemporaryNameOf(entry->d_name, base) ||
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        std::uint64_t h = std::hash<std::string_view>{}(entry->d_name);
+        h ^= static_cast<std::uint64_t>(st.st_size) * 0x9e3779b97f4a7c15ULL;
+        h ^= static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000ULL +
+             static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+        signature += h;
+    }
+    ::closedir(dir);
+    return signature;
+}
+
 } // namespace
+
+// Tells a holder at work from one that hangs, by looking at it now and then
+// while the lock is waited for.
+class LockedFile::HolderWatch {
+public:
+    explicit HolderWatch(const std::string& pathCp932) {
+        const std::optional<std::string> target = TargetPath(pathCp932);
+        target_ = target ? *target : ToSystemPath(pathCp932);
+        const auto now = std::chrono::steady_clock::now();
+        lastWork_ = now;
+        holderSince_ = now;
+    }
+
+    // False once the holder of the lock on fd is to be given up on.
+    bool WorthWaiting(int fd) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextLook_)
+            return true;
+        nextLook_ = now + kLookEvery;
+        bool working = false;
+        struct stat st {};
+        const pid_t pid = ::fstat(fd, &st) == 0 ? FlockHolder(st.st_dev, st.st_ino) : 0;
+        if (pid != pid_) {
+            // Another holder: the queue moves.
+            pid_ = pid;
+            holderSince_ = now;
+            working = true;
+        }
+        if (pid > 0) {
+            char state = 0;
+            unsigned long long cpu = 0;
+            if (!LookAtProcess(pid, state, cpu)) {
+                working = true; // gone: the lock goes with it
+            } else {
+                working = working || state == 'R' || state == 'D' || cpu != cpu_;
+                cpu_ = cpu;
+            }
+        }
+        const std::uint64_t temporaries = TemporariesSignature(target_);
+        working = working || temporaries != temporaries_;
+        temporaries_ = temporaries;
+        if (working)
+            lastWork_ = now;
+        return now - lastWork_ < kStillForHung && now - holderSince_ < kLongestHold;
+    }
+
+private:
+    std::string target_;
+    std::chrono::steady_clock::time_point lastWork_;
+    std::chrono::steady_clock::time_point holderSince_;
+    std::chrono::steady_clock::time_point nextLook_{};
+    pid_t pid_ = -1;
+    unsigned long long cpu_ = 0;
+    std::uint64_t temporaries_ = 0;
+};
 
 LockedFile::LockedFile(std::string_view pathCp932)
     : path_(pathCp932), systemPath_(ToSystemPath(pathCp932)) {
@@ -310,7 +475,7 @@ void Fd::reset(int fd) {
 // times in a row may win the lock again and again, and giving up after a
 // count of tries would change the file unlocked and lose its changes.
 void LockedFile::Acquire() {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    HolderWatch watch(path_);
     for (int opening = 0;; ++opening) {
         if (opening > kMostOpenings) {
             found_ = Found::Unreadable;
@@ -333,32 +498,36 @@ void LockedFile::Acquire() {
             return;
         }
         found_ = made_ ? Found::Missing : Found::Present;
-        if (!WaitForLock(deadline))
+        if (!WaitForLock(watch)) {
+            if (gaveUp_) {
+                // What we hold is read, unlocked; it is not ours to take away.
+                made_ = false;
+                found_ = Found::Present;
+            }
             return;
+        }
         struct stat held {};
         struct stat named {};
         if (::fstat(fd_.get(), &held) == 0 && ::stat(systemPath_.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             return;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            // What we hold is read, unlocked; it is not ours to take away.
-            made_ = false;
-            found_ = Found::Present;
-            return;
-        }
         fd_.reset(-1);
     }
 }
 
-// False when the lock could not be had (taken too long, or the file system
-// has no locks); the change then goes on without it.
-bool LockedFile::WaitForLock(std::chrono::steady_clock::time_point deadline) {
+// False when the lock could not be had: the holder was given up on
+// (gaveUp_), or the file system has no locks; the change may then go on
+// without it.
+bool LockedFile::WaitForLock(HolderWatch& watch) {
     for (;;) {
         if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
             return true;
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            std::chrono::steady_clock::now() >= deadline)
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
+        if (!watch.WorthWaiting(fd_.get())) {
+            gaveUp_ = true;
+            return false;
+        }
         timespec pause{0, kLockPollNs};
         ::nanosleep(&pause, nullptr);
     }

@@ -96,9 +96,15 @@ private:
 // is worthless and the opening is tried again. Where there is no file, one is
 // made empty to carry the lock, so that two copies making the file at once
 // take turns too; it is removed again unless the replace put a file there.
-// A copy that holds the lock longer than two seconds (hung) is not waited for:
-// the change then goes ahead unlocked, as it would where the file system has
-// no locks.
+// A copy that holds the lock is waited for as long as it is seen at work:
+// running or waiting for the disk, its processor time or the temporary file
+// of its write growing (the holder is found in /proc/locks). Copies queued
+// one behind the other each get their turn however long the queue is. A
+// holder that shows no sign of work for two seconds (stopped, hung, asleep
+// over a message box), or that has held the lock for a minute, is given up
+// on: GaveUp() then says so, and a change that must not be lost is not made
+// (the history, the weak-word marks), while one that may go ahead unlocked
+// does, as it would where the file system has no locks (the settings).
 class LockedFile {
 public:
     enum class Found {
@@ -113,6 +119,9 @@ public:
     LockedFile& operator=(const LockedFile&) = delete;
 
     Found State() const { return found_; }
+    // Another copy held the lock and was given up on (see above): what is
+    // read is what that copy started from, and a replace may be undone by it.
+    bool GaveUp() const { return gaveUp_; }
 
     // Appends the file's bytes as AppendWholeFile does. False, with out as it
     // was, unless the file is Present and a regular file that can be read (a
@@ -127,8 +136,9 @@ public:
     bool Replace(std::string_view content);
 
 private:
+    class HolderWatch;
     void Acquire();
-    bool WaitForLock(std::chrono::steady_clock::time_point deadline);
+    bool WaitForLock(HolderWatch& watch);
     // Takes away the empty file that Acquire made, while the name is still
     // that file and it is still empty.
     void DiscardMade();
@@ -138,6 +148,16 @@ private:
     Fd fd_;
     Found found_ = Found::Missing;
     bool made_ = false; // fd_ is the empty file Acquire made
+    bool gaveUp_ = false;
+};
+
+// What became of a save of a file the program keeps (the history, the marks),
+// for the one error box that reports it.
+enum class SaveOutcome {
+    Saved,
+    Refused,    // the write failed (no right, a full disk, no regular file)
+    Unreadable, // the file is there but cannot be read, so it is not replaced
+    Busy,       // another running copy held the file and hung
 };
 
 // Removes what earlier writes of this file by this program left behind when

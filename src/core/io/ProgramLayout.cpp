@@ -116,8 +116,8 @@ void MakeWithSample(const std::string& from, const std::string& to, Give give) {
         const std::string target = to + "/" + name;
         if (give == Give::Copies)
             CopyFile(source, target);
-        else
-            (void)::symlink(source.c_str(), target.c_str());
+        else if (::symlink(source.c_str(), target.c_str()) != 0)
+            continue; // a word without its link is silent, as a missing file is
     }
     ::closedir(dir);
 }

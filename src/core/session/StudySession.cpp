@@ -146,7 +146,7 @@ void StudySession::ShowCounts() {
 std::optional<std::string> StudySession::WeakWordCountText() const {
     if (!weak_)
         return std::nullopt;
-    const std::size_t n = weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()).size();
+    const std::size_t n = weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines());
     return Sjis("苦手 ") + std::to_string(n) + Sjis(" 語");
 }
 

@@ -117,7 +117,13 @@ void StudyRun::FormClose() {
 }
 
 void StudyRun::PrepareProblemList(std::int32_t mode) {
-    if (InRun() || mode < 0 || mode == atSearch || (prepared_ && IsCurrent(*prepared_)))
+    if (InRun() || mode < 0 || mode == atSearch)
+        return;
+    // Weak words: the lines' entries hashed now rather than at the run's
+    // first wrong answer, which needs them to find the entry's lines.
+    if (weak_)
+        weak_->PrepareLines(selector_.SelectedText(), dictionary_.Lines());
+    if (prepared_ && IsCurrent(*prepared_))
         return;
     prepared_.reset();
     // Built with a copy of the generator, and the block range it sets put
@@ -180,7 +186,7 @@ void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
                      Sjis("苦手な単語の学習をする学習方法を選んでください。"));
         return;
     }
-    if (weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()).empty()) {
+    if (weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines()) == 0) {
         prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
         return;
     }
@@ -472,13 +478,30 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
                  : Sjis("全"),
         selector_.SelectedText(),
     };
-    if (history_.AddStudyHistory(record))
+    const SaveOutcome recordSaved = history_.SaveStudyHistory(record);
+    if (recordSaved == SaveOutcome::Saved)
         view_.HistoryRecordAdded(record);
     // Weak words: the run's marks are saved with its record.
+    SaveOutcome marksSaved = SaveOutcome::Saved;
     if (weak_)
-        weak_->Save();
+        marksSaved = weak_->SaveMarks();
+    // The counts that follow the records and marks are shown again before
+    // any box about the saves.
     if (events_)
         events_->RecordWritten();
+    // One box for the run's end: where the folder cannot be written the
+    // marks fail with the record, and a second box would follow the first
+    // after every run.
+    std::string message;
+    if (recordSaved != SaveOutcome::Saved)
+        message = history_.SaveErrorText(recordSaved);
+    if (marksSaved != SaveOutcome::Saved) {
+        if (!message.empty())
+            message += "\n\n";
+        message += weak_->SaveErrorText(marksSaved);
+    }
+    if (!message.empty())
+        prompt_.Show(MessageKind::Error, message);
 }
 
 // --- Countdown and progress -----------------------------------------------

@@ -23,7 +23,7 @@ struct RunControls {
     bool stop = false;           // BitBtn_Stop
     bool selectors = true;       // Toolbar_ComboBox_Dictionary and ComboBox_AnserType
     bool blockSelectors = false; // Edit_BlockNo and UpDown_BlockNo
-    bool menus = true;           // the five menu items locked during a run
+    bool menus = true;           // the seven menu items locked during a run (ApplyControls)
     bool problemDisplay = false; // the visible one of EditBox_Problem and Memo_Problem
     // Edit_Anser (enabled, editable, window colour; else disabled, read-only,
     // silver) or Panel_English4Taku.

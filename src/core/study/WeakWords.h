@@ -15,8 +15,11 @@
 #pragma once
 
 #include "dictionary/LineList.h"
+#include "io/Files.h"
+#include "study/WeakLineIndex.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,13 +43,19 @@ struct WeakMark {
 };
 
 // The marks file's content: marks and the lines that are none, in file order.
+// Held as the file's bytes and a small record per line, so that a file of a
+// million marks takes little more memory than its bytes and is read without
+// cutting each line into strings.
 class WeakMarkFile {
 public:
     // Cuts text into lines (CR LF or LF; the last may lack its end).
-    void Parse(std::string_view text);
+    void Parse(std::string_view text) { Parse(std::string(text)); }
+    void Parse(std::string&& text);
     // Every line with CR LF: a changed mark's new text, a foreign line as it
     // was read; marks taken away leave no line.
     std::string Text() const;
+    // The bytes Parse was given.
+    const std::string& ReadBytes() const { return text_; }
 
     // A wrong answer: the entry becomes weak, or its count starts again.
     void Wrong(const std::string& dictionary, std::string_view word, std::string_view meaning);
@@ -60,19 +69,45 @@ public:
     // The marked (word, meaning) keys of one dictionary, each its comma-text
     // line of the two fields.
     std::unordered_map<std::string, std::int32_t> MarksOf(const std::string& dictionary) const;
+    // The right answers in a row of the entry's mark, or none when it is not
+    // marked.
+    std::optional<std::int32_t> MarkOf(std::string_view dictionary, std::string_view word,
+                                       std::string_view meaning) const;
+    // A digest of the marks in file order (lines that are no mark and marks
+    // taken away aside): two files with the same marks have the same digest.
+    std::uint64_t MarksDigest() const;
 
 private:
-    struct Row {
-        bool isMark = false;
-        bool gone = false;
-        WeakMark mark;
-        std::string raw; // a foreign line's bytes
+    enum class Kind : std::uint8_t {
+        Foreign, // kept as it was read: the whole line
+        Plain,   // a mark with no quote or blank: its fields before the count
+        Quoted,  // a mark cut by the comma-text rules: the whole line
+        Added,   // a mark of this session: its fields before the count, in added_
     };
-    Row* Find(const std::string& dictionary, std::string_view word, std::string_view meaning);
+    struct Row {
+        std::size_t start = 0;
+        std::uint32_t length = 0;
+        std::int32_t count = 0;
+        Kind kind = Kind::Foreign;
+        bool gone = false;
+    };
+    std::string_view Bytes(const Row& row) const;
+    // The dictionary, word and meaning of a mark's row; views into its bytes
+    // or into scratch.
+    void FieldsOf(const Row& row, std::string_view (&fields)[3],
+                  std::vector<std::string>& scratch) const;
+    // The row of the entry's first mark, or none.
+    Row* Find(std::string_view dictionary, std::string_view word, std::string_view meaning);
+    std::size_t FindSlot(std::size_t hash, std::string_view dictionary, std::string_view word,
+                         std::string_view meaning, std::vector<std::string>& scratch) const;
+    void Rehash(std::size_t slots);
 
+    std::string text_;  // the bytes read
+    std::string added_; // the fields of the marks this session added
     std::vector<Row> rows_;
-    // Key (dictionary, word, meaning as comma text) -> row of its first mark.
-    std::unordered_map<std::string, std::size_t> index_;
+    // Open addressing over the marks: row number + 1, 0 for a free slot.
+    std::vector<std::uint32_t> slots_;
+    std::size_t marks_ = 0;
 };
 
 class WeakWords {
@@ -97,11 +132,23 @@ public:
     // anything. Returns false after showing the error box, keeping the
     // answers for the next save.
     bool Save();
+    // The same without the error box, for a run's end, which shows one box
+    // for the record and the marks together (SaveErrorText).
+    SaveOutcome SaveMarks();
+    // The error box's text for a failed save: why, and the file.
+    std::string SaveErrorText(SaveOutcome outcome) const;
 
     // The dictionary indices (lines after comment removal) whose entries are
     // weak in the dictionary named by its list entry, in dictionary order.
-    std::vector<std::int32_t> WeakIndices(const std::string& dictionary,
-                                          const LineList& lines) const;
+    // Kept for the list last asked about and updated by the answers, so that
+    // asking again costs nothing that grows with the dictionary.
+    std::vector<std::int32_t> WeakIndices(const std::string& dictionary, const LineList& lines);
+    // Their number.
+    std::size_t WeakCount(const std::string& dictionary, const LineList& lines);
+    // Indexes the lines, their entries hashed even when none is weak yet, so
+    // that an answer that makes one weak finds its lines at once. For an
+    // idle moment; without the memory it leaves that to the answer.
+    void PrepareLines(const std::string& dictionary, const LineList& lines);
 
     // The right answers in a row that take a mark away (at least 1).
     std::int32_t RightCount() const;
@@ -117,6 +164,11 @@ private:
         bool right = false;
     };
     void Apply(WeakMarkFile& file, const PendingAnswer& a) const;
+    // The weak lines of these lines, indexed when they are not yet.
+    const std::vector<std::int32_t>& IndexedLines(const std::string& dictionary,
+                                                  const LineList& lines);
+    WeakLineIndex::Entries WeakEntriesOf(const std::string& dictionary) const;
+    bool IsWeak(std::optional<std::int32_t> rightInARow) const;
 
     const TIniFileUnit& settings_;
     const StudyHistory& history_;
@@ -127,6 +179,12 @@ private:
     std::vector<PendingAnswer> pending_;
     // The file was there but could not be read: it is never replaced.
     bool unreadable_ = false;
+    // The weak lines of the dictionary last asked about. They follow each
+    // answer; marks read from the file, or a changed count setting, match
+    // the lines again at the next question.
+    WeakLineIndex index_;
+    std::int32_t indexRightCount_ = 0;
+    bool indexMarksChanged_ = false;
 };
 
 // The problem list of a weak-word run: the given dictionary indices, in

@@ -1,10 +1,12 @@
 // The progress chart's sums: record dates with their two-digit years, days
-// across months and years, the choice of days and dictionary, and histories
-// that are empty, broken or 100,000 records long.
+// across months and years, the choice of days and dictionary, runs that ended
+// early, damaged counts, the dictionary list of a history naming thousands,
+// and histories that are empty, broken or 100,000 records long.
 #include "dictionary/LineList.h"
 #include "history/ProgressChart.h"
 #include "text/Cp932.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vokabo {
@@ -109,28 +111,184 @@ TEST(ProgressChart, SumsEachDayAcrossTheTurnOfTheYear) {
     const ProgressSeries all = history.Series(today, 30, -1);
     ASSERT_EQ(all.days.size(), 30u);
     EXPECT_EQ(DateOfDay(all.firstDay), (CivilDate{2026, 12, 4}));
-    // Stopped runs count with their words; more wrong than words is none right.
-    EXPECT_EQ(all.days[29], (ProgressDay{today, 2, 25, 21}));
-    EXPECT_EQ(all.days[28], (ProgressDay{today - 1, 1, 4, 0}));
+    // Runs that ended early are runs with no problems; as many wrong as
+    // words is none right.
+    EXPECT_EQ(all.days[29], (ProgressDay{today, 2, 10, 9}));
+    EXPECT_EQ(all.days[28], (ProgressDay{today - 1, 1, 0, 0}));
     EXPECT_EQ(all.days[27], (ProgressDay{today - 2, 1, 20, 20}));
     EXPECT_EQ(all.days[26], (ProgressDay{today - 3, 0, 0, 0}));
     EXPECT_EQ(all.days[25], (ProgressDay{today - 4, 1, 5, 0}));
     // November is outside the 30 days; the days in a row count from today.
-    EXPECT_EQ(all.totals, (ProgressTotals{5, 54, 41, 4, 3}));
-    EXPECT_EQ(RightPercent(41, 54), 75);
+    EXPECT_EQ(all.totals, (ProgressTotals{5, 35, 29, 4, 3, 2, 0}));
+    EXPECT_EQ(RightPercent(29, 35), 82);
 
     const ProgressSeries longer = history.Series(today, 90, -1);
-    EXPECT_EQ(longer.totals, (ProgressTotals{6, 61, 48, 5, 3}));
+    EXPECT_EQ(longer.totals, (ProgressTotals{6, 42, 36, 5, 3, 2, 0}));
     const ProgressSeries whole = history.Series(today, 0, -1);
     EXPECT_EQ(DateOfDay(whole.firstDay), (CivilDate{2026, 11, 30}));
     EXPECT_EQ(whole.days.size(), 34u);
     EXPECT_EQ(whole.totals, longer.totals);
 
     const ProgressSeries other = history.Series(today, 30, 0);
-    EXPECT_EQ(other.totals, (ProgressTotals{1, 15, 12, 1, 1}));
+    EXPECT_EQ(other.totals, (ProgressTotals{1, 0, 0, 1, 1, 1, 0}));
     const ProgressSeries sample = history.Series(today, 0, 1);
-    EXPECT_EQ(sample.totals, (ProgressTotals{5, 46, 36, 5, 3}));
+    EXPECT_EQ(sample.totals, (ProgressTotals{5, 42, 36, 5, 3, 1, 0}));
     EXPECT_EQ(DateOfDay(sample.firstDay), (CivilDate{2026, 11, 30}));
+}
+
+struct EndCase {
+    const char* status;
+    int words;
+    int wrongs;
+    std::int64_t problems;
+    std::int64_t right;
+    std::int64_t endedEarly;
+};
+
+TEST(ProgressChart, OnlyAFinishedRunCountsItsWordsAsProblems) {
+    // A record holds the words a run started with: a run stopped after one
+    // answer asked one problem, not thousands.
+    const EndCase cases[] = {
+        {"完了", 15, 2, 15, 13, 0},  {"完了", 10, 14, 10, 0, 0}, // re-asked copies failed again
+        {"中止", 15000, 0, 0, 0, 1}, {"中止", 20, 3, 0, 0, 1},
+        {"エラー", 40, 1, 0, 0, 1},  {"", 5, 0, 0, 0, 1},
+    };
+    const std::int32_t today = DayNumber(2026, 12, 16);
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.status);
+        ProgressHistory history;
+        history.Load(Lines({Record("26/12/16 09:00", c.status, c.words, c.wrongs)}), 2026);
+        const ProgressSeries s = history.Series(today, 30, -1);
+        // Every run is a run studied, however it ended.
+        EXPECT_EQ(s.days.back(), (ProgressDay{today, 1, c.problems, c.right}));
+        EXPECT_EQ(s.totals, (ProgressTotals{1, c.problems, c.right, 1, 1, c.endedEarly, 0}));
+    }
+}
+
+struct DamageCase {
+    const char* words;
+    const char* wrongs;
+    bool damaged;
+    std::int64_t problems;
+    std::int64_t right;
+};
+
+TEST(ProgressChart, ACountNoRunCanReachMarksADamagedRecord) {
+    const DamageCase cases[] = {
+        {"2147483647", "0", false, 2147483647, 2147483647},
+        {"2147483647", "2147483647", false, 2147483647, 0},
+        {"00000000000000000015", "2", false, 15, 13},
+        {"15", "20", false, 15, 0}, // re-asks, not damage
+        {"2147483648", "0", true, 0, 0},
+        {"15", "2147483648", true, 0, 0},
+        {"999999999999999999", "1", true, 0, 0},
+        {"12345678901234567890123", "0", true, 0, 0},
+    };
+    const std::int32_t today = DayNumber(2026, 12, 16);
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(std::string(c.words) + "," + c.wrongs);
+        ProgressHistory history;
+        history.Load(Lines({std::string("\"26/12/16 09:00\",完了,単語の入力,") + c.words + "," +
+                            c.wrongs + ",全,Sample.csv"}),
+                     2026);
+        EXPECT_EQ(history.UnreadableCount(), 0u);
+        EXPECT_EQ(history.Dictionaries(), std::vector<std::string>{"Sample.csv"});
+        const std::int64_t runs = c.damaged ? 0 : 1;
+        EXPECT_EQ(history.Series(today, 30, -1).totals,
+                  (ProgressTotals{runs, c.problems, c.right, c.damaged ? 0 : 1, c.damaged ? 0 : 1,
+                                  0, c.damaged ? 1 : 0}));
+    }
+}
+
+TEST(ProgressChart, DamagedRecordsLeaveTheSumsAndTheDaysAlone) {
+    // Two runs as long as a run can be sum beyond 32 bits; the 17- and
+    // 18-digit counts of a hand-edited history sum nowhere.
+    ProgressHistory history;
+    history.Load(Lines({
+                     Record("26/12/16 10:00", "完了", 2147483647, 0),
+                     "\"26/12/16 09:00\",完了,単語の入力,99999999999999999,0,全,Sample.csv",
+                     Record("26/12/15 09:00", "完了", 2147483647, 42949672),
+                     "\"26/12/14 09:00\",完了,単語の入力,5,999999999999999999,全,Sample.csv",
+                     "\"01/01/01 09:00\",完了,単語の入力,999999999999999999,0,全,Sample.csv",
+                 }),
+                 2026);
+    const std::int32_t today = DayNumber(2026, 12, 16);
+    const std::int64_t most = 2147483647;
+    const ProgressSeries month = history.Series(today, 30, -1);
+    EXPECT_EQ(month.days.back(), (ProgressDay{today, 1, most, most}));
+    EXPECT_EQ(month.totals, (ProgressTotals{2, 2 * most, 2 * most - 42949672, 2, 2, 0, 2}));
+    EXPECT_EQ(RightPercent(month.totals.right, month.totals.problems), 99);
+    // The whole history notes every damaged record, and starts with the
+    // first day of a record it counts.
+    const ProgressSeries whole = history.Series(today, 0, -1);
+    EXPECT_EQ(DateOfDay(whole.firstDay), (CivilDate{2026, 12, 15}));
+    EXPECT_EQ(whole.totals.damaged, 3);
+    EXPECT_EQ(whole.totals.runs, 2);
+}
+
+TEST(ProgressChart, ListsTheMostUsedDictionariesWhenTheyAreMany) {
+    // Newest first: a.csv and d.csv once each, b.csv and e.csv twice, c.csv
+    // three times.
+    ProgressHistory history;
+    const LineList lines = Lines({
+        Record("26/12/16 09:00", "完了", 1, 0, "a.csv"),
+        Record("26/12/16 08:00", "完了", 2, 0, "c.csv"),
+        Record("26/12/15 09:00", "完了", 4, 0, "e.csv"),
+        Record("26/12/15 08:00", "完了", 8, 0, "b.csv"),
+        Record("26/12/14 09:00", "完了", 16, 0, "c.csv"),
+        Record("26/12/14 08:00", "完了", 32, 0, "d.csv"),
+        Record("26/12/13 09:00", "完了", 64, 0, "e.csv"),
+        Record("26/12/13 08:00", "完了", 128, 0, "b.csv"),
+        Record("26/12/12 09:00", "完了", 256, 0, "c.csv"),
+    });
+    const std::int32_t today = DayNumber(2026, 12, 16);
+    struct Case {
+        std::size_t listed;
+        std::vector<std::string> dictionaries;
+    };
+    const Case cases[] = {
+        {10, {"a.csv", "b.csv", "c.csv", "d.csv", "e.csv"}},
+        {5, {"a.csv", "b.csv", "c.csv", "d.csv", "e.csv"}},
+        // Of the two used once, the one run last.
+        {4, {"a.csv", "b.csv", "c.csv", "e.csv"}},
+        {3, {"b.csv", "c.csv", "e.csv"}},
+        {1, {"c.csv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        history.Load(lines, 2026, c.listed);
+        EXPECT_EQ(history.Dictionaries(), c.dictionaries);
+        EXPECT_EQ(history.UnlistedDictionaryCount(), 5 - c.dictionaries.size());
+        EXPECT_EQ(history.RecordCount(), 9u);
+        // Every dictionary, listed or not, counts for all of them.
+        EXPECT_EQ(history.Series(today, 30, -1).totals.problems, 511);
+        for (std::size_t k = 0; k < c.dictionaries.size(); ++k) {
+            if (c.dictionaries[k] == "c.csv") {
+                EXPECT_EQ(history.Series(today, 30, static_cast<std::int32_t>(k)).totals.problems,
+                          2 + 16 + 256);
+            }
+        }
+    }
+}
+
+TEST(ProgressChart, AHistoryOfThousandsOfDictionariesListsAFewHundred) {
+    LineList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines.push_back(Utf8ToCp932(
+            Record("26/12/16 09:00", "完了", 1, 0, ("d" + std::to_string(i) + ".csv").c_str())));
+    // d7.csv is the most used.
+    lines.push_back(Utf8ToCp932(Record("26/12/15 09:00", "完了", 1, 0, "d7.csv")));
+    ProgressHistory history;
+    history.Load(lines, 2026);
+    EXPECT_EQ(history.Dictionaries().size(), ProgressHistory::MaxListedDictionaries);
+    EXPECT_EQ(history.UnlistedDictionaryCount(), 1000 - ProgressHistory::MaxListedDictionaries);
+    EXPECT_TRUE(std::is_sorted(history.Dictionaries().begin(), history.Dictionaries().end(),
+                               [](const std::string& a, const std::string& b) {
+                                   return LocaleSortKeyIgnoreCase(a) < LocaleSortKeyIgnoreCase(b);
+                               }));
+    EXPECT_NE(std::find(history.Dictionaries().begin(), history.Dictionaries().end(), "d7.csv"),
+              history.Dictionaries().end());
+    EXPECT_EQ(history.Series(DayNumber(2026, 12, 16), 30, -1).totals.runs, 1001);
 }
 
 TEST(ProgressChart, DaysInARowWaitForTodayAndBreakAtAGap) {

@@ -1,6 +1,8 @@
 #include "dictionary/CommaText.h"
 #include "fakes/FakePrompt.h"
 #include "history/StudyHistory.h"
+#include "io/Files.h"
+#include "io/ProgramLayout.h"
 #include "settings/IniFileUnit.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
@@ -432,4 +434,89 @@ TEST(StudyHistoryConcurrent, TwoCopiesSavingAtOnceLoseNothing) {
         ++lines;
     EXPECT_EQ(lines, 2u * each);
     EXPECT_TRUE(bytes.ends_with("\r\n"));
+}
+
+// Another copy holds the history's lock while it saves (it read Line(1) and
+// will put its own line in front): one at work longer than a save is waited
+// for however long it takes; one that is stopped is given up on, and our
+// record then waits for the next save rather than be written over what the
+// stopped copy will write when it goes on.
+TEST(StudyHistoryConcurrent, AHolderAtWorkIsWaitedForAndAStoppedOneGivenUpOn) {
+    enum class Holder { Busy, Stopped };
+    for (Holder holder : {Holder::Busy, Holder::Stopped}) {
+        SCOPED_TRACE(holder == Holder::Busy ? "busy" : "stopped");
+        TempFolder dir;
+        dir.Write("vokabo.his", Line(1));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            vokabo::LockedFile file(dir.Path("vokabo.his"));
+            std::string text = "other\r\n";
+            file.AppendContent(text);
+            if (::write(ready[1], "x", 1) != 1)
+                ::_exit(2);
+            if (holder == Holder::Busy) {
+                // Longer than any fixed wait a save might allow itself.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            } else {
+                ::raise(SIGSTOP);
+            }
+            ::_exit(file.Replace(text) ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+
+        TIniFileUnit settings(dir.Path("vokabo"));
+        FakePrompt prompt;
+        StudyHistory history(settings, prompt);
+        history.LoadStudyHistory();
+        const bool saved = history.AddStudyHistory(Record(2));
+        ::kill(pid, SIGCONT); // before anything that may end the test
+        if (holder == Holder::Stopped) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(prompt.messages.size(), 1u);
+            EXPECT_NE(prompt.LastUtf8().find("応答しません"), std::string::npos)
+                << prompt.LastUtf8();
+            EXPECT_EQ(history.PendingRecords(),
+                      std::vector<std::string>{JoinHistoryRecord(Record(2))});
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (holder == Holder::Stopped) {
+            EXPECT_EQ(dir.Read("vokabo.his"), "other\r\n" + Line(1));
+            ASSERT_TRUE(history.AddStudyHistory(Record(3)));
+            EXPECT_EQ(dir.Read("vokabo.his"), Line(3) + Line(2) + "other\r\n" + Line(1));
+        } else {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(prompt.messages.empty());
+            EXPECT_EQ(dir.Read("vokabo.his"), Line(2) + "other\r\n" + Line(1));
+        }
+    }
+}
+
+// In the installed layout the history lies in the learner's data folder, and
+// the box names that folder, not the program's.
+TEST(StudyHistory, TheSaveErrorNamesTheFolderTheHistoryLiesIn) {
+    TempFolder dir;
+    vokabo::ProgramLayout layout;
+    layout.exePath = dir.Path("usr/bin/vokabo");
+    layout.programDir = dir.Path("usr/share/vokabo");
+    layout.settingsDir = dir.Path("config");
+    layout.dataDir = dir.Path("data"); // never made: the save fails
+    TIniFileUnit settings(layout);
+    FakePrompt prompt;
+    StudyHistory history(settings, prompt);
+    EXPECT_FALSE(history.AddStudyHistory(Record(1)));
+    EXPECT_EQ(prompt.LastUtf8(), "履歴ファイルの保存に失敗しました。データのディレクトリ " +
+                                     dir.Path("data") +
+                                     " に書込み権限がないか、ディスクの容量が不足している可能性が"
+                                     "あります。\n履歴ファイル:" +
+                                     dir.Path("data/vokabo.his"));
 }

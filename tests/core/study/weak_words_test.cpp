@@ -2,6 +2,7 @@
 // file (real files in a temporary program folder), and runs that mark entries
 // and run over the weak ones, without a window.
 #include "Random.h"
+#include "dictionary/CommaText.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
 #include "fakes/FakePrompt.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vokabo {
@@ -252,6 +254,65 @@ TEST_F(WeakWordsFileTest, AFailedWriteKeepsTheAnswersForTheNextSave) {
     EXPECT_FALSE(weak->HasUnsavedAnswers());
 }
 
+// Four running copies end a run at the same moment over a large history and
+// marks file: each save then waits behind the others' for longer than any
+// one of them takes, and every record and every mark must still be there.
+TEST(WeakWordsConcurrent, FourCopiesOverLargeFilesKeepEveryRecordAndMark) {
+    test::TempFolder folder;
+    {
+        // About 40 MB of history and 100,000 marks (4 MB).
+        std::string history;
+        const std::string line =
+            Sjis("\"03/12/14 08:56\",完了,単語の入力,15,2,1,") + std::string(60, 'x') + "\r\n";
+        while (history.size() < (40u << 20))
+            history += line;
+        folder.Write("vokabo.his", history);
+        std::string marks;
+        for (int i = 0; i < 100'000; ++i)
+            marks += "old.csv,word" + std::to_string(i) + ",meaning,0\r\n";
+        folder.Write("vokabo.weak", marks);
+    }
+    constexpr int kCopies = 4;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char byte = 0;
+            if (::read(start[0], &byte, 1) != 0) // all go when the pipe closes
+                ::_exit(2);
+            TIniFileUnit settings(folder.Path("vokabo"));
+            FakePrompt prompt;
+            StudyHistory history(settings, prompt);
+            WeakWords weak(settings, history, prompt);
+            weak.Answer("d.csv", "copy" + std::to_string(copy), "m", false);
+            const HistoryRecord record{"r", "copy" + std::to_string(copy), "", "", "", "", ""};
+            const bool saved = history.SaveStudyHistory(record) == SaveOutcome::Saved &&
+                               weak.SaveMarks() == SaveOutcome::Saved;
+            ::_exit(saved ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string history = folder.Read("vokabo.his").value_or("");
+    const std::string marks = folder.Read("vokabo.weak").value_or("");
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const std::string name = "copy" + std::to_string(copy);
+        EXPECT_NE(history.substr(0, 1000).find("r," + name + ","), std::string::npos) << name;
+        EXPECT_NE(marks.find("d.csv," + name + ",m,0\r\n"), std::string::npos) << name;
+    }
+    EXPECT_NE(marks.find("old.csv,word99999,meaning,0\r\n"), std::string::npos);
+}
+
 TEST_F(WeakWordsFileTest, WeakIndicesFollowTheEntriesNotTheirLines) {
     folder_.Write("vokabo.weak", "d.csv,apple,a,0\r\nd.csv,cat,c,2\r\ne.csv,book,b,0\r\n"
                                  "d.csv,gone,g,0\r\n");
@@ -269,6 +330,137 @@ TEST_F(WeakWordsFileTest, WeakIndicesFollowTheEntriesNotTheirLines) {
     EXPECT_EQ(weak->WeakIndices("d.csv", lines), (std::vector<std::int32_t>{2, 4}));
     EXPECT_TRUE(weak->WeakIndices("x.csv", lines).empty());
 }
+
+// The weak lines as a plain scan finds them: every line of two fields cut,
+// its entry looked up among the marks of the dictionary. The index kept
+// between questions must answer the same after every step.
+std::vector<std::int32_t> ScanWeakLines(const WeakWords& weak, const std::string& dictionary,
+                                        const LineList& lines) {
+    const auto marks = weak.Marks().MarksOf(dictionary);
+    std::vector<std::int32_t> found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!HasTwoFields(lines[i]))
+            continue;
+        const Strings f = SplitCommaText(lines[i]);
+        const auto it = marks.find(JoinCommaText({f[0], f[1]}));
+        if (it != marks.end() && it->second < weak.RightCount())
+            found.push_back(static_cast<std::int32_t>(i));
+    }
+    return found;
+}
+
+struct IndexCase {
+    const char* name;
+    // d.csv as first read (UTF-8, LF) and the marks file.
+    const char* dictionary;
+    const char* marks;
+    // Steps, the weak lines compared after each: "-word,meaning" a wrong and
+    // "+word,meaning" a right answer in the dictionary asked about; "ask X"
+    // asks about dictionary X; "reread TEXT" writes d.csv anew and loads it;
+    // "other -word,meaning" another running copy answers and saves;
+    // "save", "load"; "rightcount N" sets WeakWordRightCount; "hold" keeps
+    // the lines read so far alive, as the search's results do; "prepare"
+    // hashes the lines as the window does while idle.
+    Strings steps;
+};
+
+const IndexCase kIndexCases[] = {
+    {"a wrong answer marks every line of the entry, right answers unmark them all",
+     "apple,a\nbook,b\n\"apple\",a,apple.wav\napple , a\n",
+     "",
+     {"-apple,a", "+apple,a", "+apple,a", "+apple,a", "-book,b", "-none,x"}},
+    {"lines hashed while idle before any entry is weak",
+     "apple,a\nbook,b\napple,a\n",
+     "",
+     {"prepare", "-apple,a", "prepare", "+apple,a", "+apple,a", "+apple,a", "ask e.csv", "prepare",
+      "-book,b", "ask d.csv"}},
+    {"comment lines are not lines",
+     "#apple,a\napple,a\n# comment\nbook,b\n",
+     "d.csv,book,b,0\r\n",
+     {"-apple,a", "+book,b", "+book,b", "+book,b"}},
+    {"an empty field and a line of one field",
+     "w,\"\"\nw\nx,\n\"\",\"\"\ny,\"\",z\n",
+     "d.csv,w,\"\",0\r\nd.csv,\"\",\"\",0\r\n",
+     {"-y,", "-x,", "+w,", "+w,", "+w,"}},
+    {"a re-read that changes the file, even at the same number of lines",
+     "apple,a\nbook,b\ncat,c\n",
+     "d.csv,book,b,0\r\n",
+     {"hold", "reread book,b\napple,a\ncat,c\n", "-cat,c", "reread cat,c\ncat,c\ndog,d\n",
+      "reread \n"}},
+    {"another dictionary chosen and back",
+     "apple,a\nbook,b\n",
+     "d.csv,apple,a,0\r\ne.csv,book,b,0\r\n",
+     {"ask e.csv", "-apple,a", "ask d.csv", "-book,b", "ask e.csv", "+book,b", "ask d.csv"}},
+    {"marks another running copy saved",
+     "apple,a\nbook,b\ncat,c\n",
+     "d.csv,apple,a,2\r\n",
+     {"-book,b", "other -cat,c", "save", "other +book,b", "other +book,b", "other +book,b", "load",
+      "other +apple,a", "-cat,c", "save"}},
+    {"this copy's save changes nothing weak",
+     "apple,a\nbook,b\n",
+     "d.csv,apple,a,0\r\n# a comment\r\nd.csv,apple,a,1\r\n",
+     {"-book,b", "save", "+apple,a", "save", "+book,b", "save"}},
+    {"a lower count takes marks out at once, a higher one puts them back",
+     "apple,a\nbook,b\ncat,c\n",
+     "d.csv,apple,a,0\r\nd.csv,book,b,1\r\nd.csv,cat,c,2\r\n",
+     {"rightcount 2", "-apple,a", "rightcount 1", "rightcount 3", "+apple,a", "rightcount 0"}},
+};
+
+class WeakIndexTest : public WeakWordsFileTest, public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(WeakIndexTest, AnswersAsThePlainScanAfterEveryStep) {
+    const IndexCase& c = GetParam();
+    folder_.Write("d.csv", Utf8ToCp932(c.dictionary));
+    folder_.Write("vokabo.weak", Utf8ToCp932(c.marks));
+    Dictionary dictionary(settings_, prompt_);
+    const auto load = [&] {
+        ASSERT_TRUE(dictionary.LoadDictionaryFile(folder_.Path("d.csv")));
+        dictionary.DeleteCommentLines();
+    };
+    load();
+    auto weak = Open();
+    auto other = Open();
+    std::string asked = "d.csv";
+    std::vector<LineList> held;
+    const auto check = [&](const std::string& step) {
+        const auto expected = ScanWeakLines(*weak, asked, dictionary.Lines());
+        EXPECT_EQ(weak->WeakIndices(asked, dictionary.Lines()), expected) << "after " << step;
+        EXPECT_EQ(weak->WeakCount(asked, dictionary.Lines()), expected.size()) << "after " << step;
+    };
+    check("the load");
+    for (const std::string& step : c.steps) {
+        const auto answer = [&](WeakWords& w, const std::string& a) {
+            const auto comma = a.find(',');
+            w.Answer(asked, Utf8ToCp932(a.substr(1, comma - 1)), Utf8ToCp932(a.substr(comma + 1)),
+                     a[0] == '+');
+        };
+        if (step.starts_with("ask ")) {
+            asked = step.substr(4);
+        } else if (step.starts_with("reread ")) {
+            folder_.Write("d.csv", Utf8ToCp932(step.substr(7)));
+            load();
+        } else if (step.starts_with("other ")) {
+            answer(*other, step.substr(6));
+            ASSERT_TRUE(other->Save());
+        } else if (step == "hold") {
+            held.push_back(dictionary.Lines());
+        } else if (step == "prepare") {
+            weak->PrepareLines(asked, dictionary.Lines());
+        } else if (step == "save") {
+            ASSERT_TRUE(weak->Save());
+        } else if (step == "load") {
+            weak->Load();
+        } else if (step.starts_with("rightcount ")) {
+            settings_.WeakWordRightCount = std::stoi(step.substr(11));
+        } else {
+            answer(*weak, step);
+        }
+        check(step);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeakIndexTest, ::testing::ValuesIn(kIndexCases),
+                         CaseName<IndexCase>);
 
 TEST(WeakProblemList, IsTheIndicesInOrderOrShuffled) {
     TIniFileUnit settings("/nowhere/vokabo");
@@ -408,6 +600,46 @@ TEST_F(WeakRunTest, AStoppedRunKeepsItsMarksAndAPauseCountsOnce) {
     run_->Menu_Study_WeakWordsClick(atSearch);
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語の学習をする学習方法を選んでください。");
+}
+
+// A run's end that cannot save shows one box, naming what was not saved;
+// the marks stay pending, and so does the box's count at one a run.
+TEST_F(WeakRunTest, ARunsEndThatCannotSaveShowsOneBox) {
+    struct Case {
+        const char* name;
+        bool historyFails;
+        bool marksFail;
+    };
+    const Case cases[] = {
+        {"history", true, false},
+        {"marks", false, true},
+        {"both", true, true},
+    };
+    const std::string historyError = "履歴ファイルの保存に失敗しました。";
+    const std::string marksError = "苦手な単語のファイル:";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder_.Path("vokabo.his"));
+        std::filesystem::remove_all(folder_.Path("vokabo.weak"));
+        // A folder in place of a file: neither reading nor a write goes.
+        if (c.historyFails)
+            std::filesystem::create_directory(folder_.Path("vokabo.his"));
+        if (c.marksFail)
+            std::filesystem::create_directory(folder_.Path("vokabo.weak"));
+        weak_->Load();
+        for (int run = 1; run <= 2; ++run) {
+            prompt_.messages.clear();
+            run_->BitBtn_StartClick(atTangoInput);
+            view_.answer = "wrong";
+            run_->BitBtn_EnterClick();
+            run_->BitBtn_StopClick();
+            ASSERT_EQ(prompt_.messages.size(), 1u) << "run " << run;
+            const std::string text = prompt_.LastUtf8();
+            EXPECT_EQ(text.find(historyError) != std::string::npos, c.historyFails) << text;
+            EXPECT_EQ(text.find(marksError) != std::string::npos, c.marksFail) << text;
+            EXPECT_EQ(weak_->HasUnsavedAnswers(), c.marksFail);
+        }
+    }
 }
 
 TEST_F(WeakRunTest, TimeUpAndEveryChoiceModeMark) {
