@@ -74,7 +74,7 @@ QWidget* TMainForm::ProblemDisplay() const {
 }
 
 void TMainForm::ComboBox_AnserTypeChange() {
-    session_->ComboBox_AnserTypeChange(ComboBox_AnserType->currentIndex());
+    session_->ComboBox_AnserTypeChange(ModeOrNone(ComboBox_AnserType->currentIndex()));
 }
 
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
@@ -112,8 +112,8 @@ void TMainForm::Menu_Study_HistoryClick() {
 
 // --- What StudySetup shows --------------------------------------------------
 
-void TMainForm::ShowMode(std::int32_t mode) {
-    ComboBox_AnserType->setCurrentIndex(mode);
+void TMainForm::ShowMode(std::optional<StudyMode> mode) {
+    ComboBox_AnserType->setCurrentIndex(ItemIndex(mode));
 }
 
 void TMainForm::ShowModeLayout(const std::optional<ModeLayout>& layout) {

@@ -140,7 +140,7 @@ private:
     void WireSettings();
 
     // What the tool bar and the creation steps show, through StudySetupView.
-    void ShowMode(std::int32_t mode) override;
+    void ShowMode(std::optional<StudyMode> mode) override;
     void ShowModeLayout(const std::optional<ModeLayout>& layout) override;
     void ShowDictionaryEntries(const std::vector<std::string>& entries, int selected) override;
     void ShowBlockNumber(const std::string& text) override;

@@ -39,7 +39,7 @@ void StudySession::AttachWeakWords(WeakWords* weak) {
 
 // --- The tool bar -------------------------------------------------------------
 
-void StudySession::ComboBox_AnserTypeChange(std::int32_t mode) {
+void StudySession::ComboBox_AnserTypeChange(std::optional<StudyMode> mode) {
     setup_.ComboBox_AnserTypeChange(mode);
     view_.ListAheadWanted();
 }

@@ -58,8 +58,9 @@ public:
     void AttachWeakWords(WeakWords* weak);
 
     // The tool bar, the file menu's re-read and the settings dialog's OK.
-    // mode and index: the item the learner chose (-1: none).
-    void ComboBox_AnserTypeChange(std::int32_t mode);
+    // mode: the mode the learner chose (nothing: no item); index: the
+    // dictionary list's item (-1: none).
+    void ComboBox_AnserTypeChange(std::optional<StudyMode> mode);
     void Toolbar_ComboBox_DictionaryChange(int index);
     void Edit_BlockNoChange(const std::string& text);
     void Menu_File_ReReadDictionaryClick();

@@ -50,13 +50,13 @@ StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
 
 // --- Handlers -------------------------------------------------------------
 
-void StudyRun::BitBtn_StartClick(std::int32_t mode) {
-    if (InRun() || mode == atSearch)
+void StudyRun::BitBtn_StartClick(std::optional<StudyMode> mode) {
+    if (InRun() || !mode || *mode == atSearch)
         return;
-    StartRun(mode, false);
+    StartRun(*mode, false);
 }
 
-void StudyRun::StartRun(std::int32_t mode, bool weakRun) {
+void StudyRun::StartRun(StudyMode mode, bool weakRun) {
     mode_ = mode;
     weakRun_ = weakRun;
     if (InitStudy() < 0)
@@ -116,8 +116,8 @@ void StudyRun::FormClose() {
     state_ = RunState::Idle;
 }
 
-void StudyRun::PrepareProblemList(std::int32_t mode) {
-    if (InRun() || mode < 0 || mode == atSearch)
+void StudyRun::PrepareProblemList(std::optional<StudyMode> mode) {
+    if (InRun() || !mode || *mode == atSearch)
         return;
     // Weak words: the lines' entries hashed now rather than at the run's
     // first wrong answer, which needs them to find the entry's lines.
@@ -178,10 +178,10 @@ bool StudyRun::TakePreparedList() {
 
 // --- Weak words ------------------------------------------------------------
 
-void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
+void StudyRun::Menu_Study_WeakWordsClick(std::optional<StudyMode> mode) {
     if (InRun() || !weak_)
         return;
-    if (mode < 0 || mode == atSearch) {
+    if (!mode || *mode == atSearch) {
         prompt_.Show(MessageKind::Information,
                      Sjis("苦手な単語の学習をする学習方法を選んでください。"));
         return;
@@ -190,7 +190,7 @@ void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
         prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
         return;
     }
-    StartRun(mode, true);
+    StartRun(*mode, true);
 }
 
 void StudyRun::MarkAnswer(bool right) {

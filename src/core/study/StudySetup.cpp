@@ -45,11 +45,11 @@ void StudySetup::SetBlockNoEnabled() {
         view_.EnableBlockControls(*enabled);
 }
 
-void StudySetup::ComboBox_AnserTypeChange(std::int32_t mode) {
-    mode_ = ModeOrNone(mode);
+void StudySetup::ComboBox_AnserTypeChange(std::optional<StudyMode> mode) {
+    mode_ = mode;
     SetAnserTypeLayout();
-    if (mode_ >= 0)
-        settings_.SaveAnserType(mode_);
+    if (mode_)
+        settings_.SaveAnserType(ModeIndex(*mode_));
     SetBlockNoEnabled();
 }
 
@@ -146,8 +146,8 @@ void StudySetup::ApplySetEnv() {
     // A changed dictionary folder shows in the list; nothing is loaded.
     RefreshDictionaryList();
     settings_.SaveDictionaryFileName(settings_.DictionaryFileName);
-    if (mode_ >= 0)
-        settings_.SaveAnserType(mode_);
+    if (mode_)
+        settings_.SaveAnserType(ModeIndex(*mode_));
 
     // A changed block size shows at once, and the block number stays within
     // the blocks it makes: the count and the field must agree with the run

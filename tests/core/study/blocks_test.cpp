@@ -136,14 +136,14 @@ TEST(IsLastBlock, FollowsBlockStudyAndTheCount) {
 TEST(ModeLayout, EachModeShowsItsPanelsAndCaption) {
     const std::string start = Sjis("スタート(&S)");
     for (std::int32_t mode : {0, 3, 5, 6}) {
-        auto l = LayoutForMode(mode);
+        auto l = LayoutForMode(ModeOrNone(mode));
         ASSERT_TRUE(l);
         EXPECT_TRUE(l->englishInputPanel && l->progressPanel && l->answerField);
         EXPECT_FALSE(l->searchPanel || l->choicesPanel);
         EXPECT_EQ(l->startCaption, start);
     }
     for (std::int32_t mode : {1, 2, 4}) {
-        auto l = LayoutForMode(mode);
+        auto l = LayoutForMode(ModeOrNone(mode));
         ASSERT_TRUE(l);
         EXPECT_TRUE(l->englishInputPanel && l->progressPanel && l->choicesPanel);
         EXPECT_FALSE(l->searchPanel || l->answerField);
@@ -155,8 +155,8 @@ TEST(ModeLayout, EachModeShowsItsPanelsAndCaption) {
     EXPECT_FALSE(search->englishInputPanel || search->progressPanel || search->answerField ||
                  search->choicesPanel);
     EXPECT_EQ(search->startCaption, Sjis("検 索(&S)"));
-    EXPECT_FALSE(LayoutForMode(-1));
-    EXPECT_FALSE(LayoutForMode(8));
+    EXPECT_FALSE(LayoutForMode(ModeOrNone(-1)));
+    EXPECT_FALSE(LayoutForMode(ModeOrNone(8)));
 }
 
 TEST(ModeLayout, BlockControlsFollowTheModeOnlyWithBlockStudyOn) {
@@ -165,7 +165,7 @@ TEST(ModeLayout, BlockControlsFollowTheModeOnlyWithBlockStudyOn) {
     EXPECT_EQ(BlockControlsEnabledForMode(1, atSearch), false);
     EXPECT_EQ(BlockControlsEnabledForMode(0, atTangoInput), std::nullopt);
     EXPECT_EQ(BlockControlsEnabledForMode(2, atSearch), std::nullopt);
-    EXPECT_EQ(BlockControlsEnabledForMode(1, -1), std::nullopt);
-    EXPECT_EQ(AnserTypeName(7), Sjis("検索"));
-    EXPECT_EQ(AnserTypeName(8), "");
+    EXPECT_EQ(BlockControlsEnabledForMode(1, ModeOrNone(-1)), std::nullopt);
+    EXPECT_EQ(AnserTypeName(ModeOrNone(7)), Sjis("検索"));
+    EXPECT_EQ(AnserTypeName(ModeOrNone(8)), "");
 }

@@ -98,7 +98,7 @@ TEST_F(StudySetupTest, EmptyFolderAndNoSettingSelectNothing) {
 struct StartLayoutCase {
     const char* name;
     Strings settings;
-    std::int32_t mode;
+    std::optional<StudyMode> mode;
     bool hasLayout;
     bool searchPanel;
     const char* startCaption;
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StartLayoutTest,
     ::testing::Values(
         StartLayoutCase{"search", {"AnserType=7"}, atSearch, true, true, "検 索(&S)", false, false},
-        StartLayoutCase{"outOfRange", {"AnserType=12"}, -1, false, false, "", true, false},
+        StartLayoutCase{"outOfRange", {"AnserType=12"}, std::nullopt, false, false, "", true, false},
         StartLayoutCase{"blockStudyOff",
                         {"IsDictionaryBlock=0", "DictionaryBlockNo=2", "IsUseMemoProblem=1"},
                         atTangoInput,
@@ -336,15 +336,15 @@ TEST_F(StudySetupTest, ModeChangeLaysOutSavesAndLocksTheBlockInTheSearchMode) {
     ASSERT_TRUE(view_.layout);
     EXPECT_TRUE(view_.layout->searchPanel);
     EXPECT_FALSE(view_.blockEnabled);
-    EXPECT_EQ(settings_->AnserType, atSearch);
+    EXPECT_EQ(ModeOrNone(settings_->AnserType), atSearch);
     EXPECT_NE(SettingsFile().find("AnserType=7\r\n"), std::string::npos);
     setup.ComboBox_AnserTypeChange(atTango4Taku);
     EXPECT_TRUE(view_.layout->choicesPanel);
     EXPECT_TRUE(view_.blockEnabled);
     // No item: the answer controls are hidden, nothing is saved.
-    setup.ComboBox_AnserTypeChange(-1);
+    setup.ComboBox_AnserTypeChange(std::nullopt);
     EXPECT_FALSE(view_.layout);
-    EXPECT_EQ(settings_->AnserType, atTango4Taku);
+    EXPECT_EQ(ModeOrNone(settings_->AnserType), atTango4Taku);
 }
 
 // --- After the settings dialog's OK -----------------------------------------------
@@ -407,7 +407,7 @@ TEST_F(StudySetupTest, DefaultsThenOkSelectTheFirstEntryWithoutLoading) {
     EXPECT_EQ(Lines(), 7u);
     // The mode written is the one the window shows.
     const TIniFileUnit reread(folder_.Path("vokabo"));
-    EXPECT_EQ(reread.AnserType, atMeanInput);
+    EXPECT_EQ(ModeOrNone(reread.AnserType), atMeanInput);
     EXPECT_EQ(reread.DictionaryFileName, "");
 }
 
