@@ -215,8 +215,7 @@ void TMainForm::ListAheadWanted() {
         prepareTimer_ = new QTimer(this);
         prepareTimer_->setSingleShot(true);
         prepareTimer_->setInterval(100);
-        connect(prepareTimer_, &QTimer::timeout, this,
-                [this] { session_->BuildListAhead(); });
+        connect(prepareTimer_, &QTimer::timeout, this, [this] { session_->BuildListAhead(); });
     }
     prepareTimer_->start();
 }

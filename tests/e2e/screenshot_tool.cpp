@@ -10,6 +10,7 @@
 // dictionary loaded.
 //
 // Usage: screenshot_tool DATA_DIR OUTPUT_DIR
+#include "app/Program.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
@@ -17,7 +18,6 @@
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "app/Program.h"
 #include "ui/ProgressChartForm.h"
 #include "ui/SetEnvForm.h"
 #include "ui/WrongForm.h"

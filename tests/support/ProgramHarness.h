@@ -4,12 +4,12 @@
 // system's clock and a real sound player.
 #pragma once
 
+#include "app/Program.h"
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
 #include "text/Cp932.h"
-#include "app/Program.h"
 
 #include <QDir>
 #include <QFile>

@@ -209,8 +209,8 @@ private slots:
         const std::pair<const char*, Qt::KeyboardModifiers> keys[] = {
             {"digit", Qt::NoModifier}, {"Alt+digit", Qt::AltModifier}};
         for (const auto& [name, modifiers] : keys)
-            for (int mode : {ModeIndex(atTango4Taku), ModeIndex(atSpell4Taku),
-                             ModeIndex(atMean4Taku)})
+            for (int mode :
+                 {ModeIndex(atTango4Taku), ModeIndex(atSpell4Taku), ModeIndex(atMean4Taku)})
                 QTest::addRow("%s mode %d", name, mode) << mode << modifiers;
     }
     void fourChoicesAndSpellingsPickedWithDigitKeys() {

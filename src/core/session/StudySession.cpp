@@ -13,8 +13,8 @@
 
 namespace vokabo {
 
-StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock,
-                           SoundPlayer& sound, StudyHistory& history, const SessionViews& views)
+StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock, SoundPlayer& sound,
+                           StudyHistory& history, const SessionViews& views)
     : settings_(settings), clock_(clock), sound_(sound), view_(views.session), runView_(views.run),
       dictionary_(settings, prompt), selector_(settings, dictionary_),
       run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, sound, history,

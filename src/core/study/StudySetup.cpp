@@ -9,7 +9,6 @@
 #include "study/StudyMode.h"
 #include "study/StudySetupView.h"
 
-
 namespace vokabo {
 
 StudySetup::StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,

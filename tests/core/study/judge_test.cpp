@@ -29,8 +29,9 @@ struct JudgeCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const JudgeCase& c) {
-    return os << "mode " << ModeIndex(c.mode) << " word " << c.word << " meaning " << c.meaning << " answer "
-              << (c.answer ? *c.answer : "(none)") << " IsCompareIC " << c.isCompareIC;
+    return os << "mode " << ModeIndex(c.mode) << " word " << c.word << " meaning " << c.meaning
+              << " answer " << (c.answer ? *c.answer : "(none)") << " IsCompareIC "
+              << c.isCompareIC;
 }
 
 class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
@@ -113,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NoStudy, JudgeTest,
-    ::testing::Values(JudgeCase{atSearch, "London", "ロンドン", "London", 1, false},
-                      JudgeCase{atSearch, "London", "ロンドン", "ロンドン", 0, false},
-                      JudgeCase{static_cast<StudyMode>(-1), "London", "ロンドン", "London", 1, false},
-                      JudgeCase{static_cast<StudyMode>(8), "London", "ロンドン", "London", 1,
-                                false}));
+    ::testing::Values(
+        JudgeCase{atSearch, "London", "ロンドン", "London", 1, false},
+        JudgeCase{atSearch, "London", "ロンドン", "ロンドン", 0, false},
+        JudgeCase{static_cast<StudyMode>(-1), "London", "ロンドン", "London", 1, false},
+        JudgeCase{static_cast<StudyMode>(8), "London", "ロンドン", "London", 1, false}));
 
 TEST(JudgeFields, TheBytesOfAHalfCharacterAreABeginningToo) {
     // The rule counts bytes: the lead byte of り alone is a beginning of the

@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StartLayoutTest,
     ::testing::Values(
         StartLayoutCase{"search", {"AnserType=7"}, atSearch, true, true, "検 索(&S)", false, false},
-        StartLayoutCase{"outOfRange", {"AnserType=12"}, std::nullopt, false, false, "", true, false},
+        StartLayoutCase{
+            "outOfRange", {"AnserType=12"}, std::nullopt, false, false, "", true, false},
         StartLayoutCase{"blockStudyOff",
                         {"IsDictionaryBlock=0", "DictionaryBlockNo=2", "IsUseMemoProblem=1"},
                         atTangoInput,
