@@ -11,6 +11,11 @@
 //    UTF-8, one a line) in the process's locale.
 // The GNU tools run as whole processes (their start is in their figures);
 // the search runs in this process on a dictionary already loaded.
+//
+// Usage: search_bench [--dictionary=FILE] [benchmark flags]
+//   FILE, a CP932 dictionary, takes the generated file's place: a dictionary
+//   of real text (tools that turn a published word list into one make
+//   meanings that repeat and share long starts, as the generator's do not).
 #include "BenchMain.h"
 #include "DictionaryGenerator.h"
 #include "dictionary/CommaText.h"
@@ -26,9 +31,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -170,8 +178,31 @@ BENCHMARK(BM_GnuSortMeanings)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 } // namespace
 
 int main(int argc, char** argv) {
-    return vokabo::bench::RunWithFolder(argc, argv, [](const std::string& dir) {
-        std::string text = vokabo::bench::DictionaryGenerator().Generate(kLines);
+    // --dictionary=FILE is this program's own; the rest go to the library.
+    std::string given;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--dictionary="))
+            given = arg.substr(std::string_view("--dictionary=").size());
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return vokabo::bench::RunWithFolder(argc, argv, [&given](const std::string& dir) {
+        std::string text;
+        if (given.empty()) {
+            text = vokabo::bench::DictionaryGenerator().Generate(kLines);
+        } else {
+            std::ifstream in(given, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in || text.empty()) {
+                std::cerr << "cannot read " << given << "\n";
+                return false;
+            }
+            if (!text.ends_with('\n'))
+                text += "\r\n";
+        }
         g_bytes = text.size();
         g_dir = dir;
         g_path = vokabo::Utf8ToCp932(dir + "/bench.csv");
@@ -185,9 +216,14 @@ int main(int argc, char** argv) {
         std::vector<std::string> fields;
         std::size_t start = 0;
         for (std::size_t line = 0; start < text.size(); ++line) {
-            std::size_t end = text.find("\r\n", start);
-            vokabo::SplitCommaText(std::string_view(text).substr(start, end - start), fields);
-            start = end + 2;
+            // The generator ends its lines with CR LF; a given file may end
+            // them with LF alone.
+            std::size_t end = text.find('\n', start);
+            std::string_view row = std::string_view(text).substr(start, end - start);
+            if (row.ends_with('\r'))
+                row.remove_suffix(1);
+            vokabo::SplitCommaText(row, fields);
+            start = end + 1;
             if (fields.size() < 2 || fields[0].starts_with('#'))
                 continue;
             meanings += vokabo::Cp932ToUtf8(fields[1]) + "\n";
@@ -199,7 +235,7 @@ int main(int argc, char** argv) {
             std::cerr << "cannot write " << dir << "/meanings.txt\n";
             return false;
         }
-        benchmark::AddCustomContext("dictionary", std::to_string(kLines) + " lines, " +
+        benchmark::AddCustomContext("dictionary", (given.empty() ? "generated, " : given + ", ") +
                                                       std::to_string(g_bytes) + " bytes");
         benchmark::AddCustomContext("searched", g_word);
         const char* locale = std::getenv("LC_ALL");

@@ -1,15 +1,20 @@
 #include "app/Program.h"
 
 #include "io/ProgramLayout.h"
+#include "ports/Prompt.h"
 #include "ui/MessagePrompt.h"
 
 #include <exception>
+#include <utility>
 
 namespace vokabo {
 
 Program::Program(const ProgramPorts& programPorts, const std::string& exePathCp932)
-    : ports(programPorts),
-      settings(exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)),
+    : Program(programPorts,
+              exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)) {}
+
+Program::Program(const ProgramPorts& programPorts, ProgramLayout programLayout)
+    : ports(programPorts), layout(std::move(programLayout)), settings(layout),
       history(settings, ports.prompt), weakWords(settings, history, ports.prompt),
       mainForm(settings, ports.prompt, ports.launcher, history),
       session(settings, ports.prompt, ports.clock, ports.sound, history, mainForm.Views()) {
@@ -19,6 +24,10 @@ Program::Program(const ProgramPorts& programPorts, const std::string& exePathCp9
 }
 
 void Program::Create() {
+    // Said before anything else, so that an empty dictionary list or a
+    // refused save that follows has its cause named first.
+    if (!layout.folderProblem.empty())
+        ports.prompt.Show(MessageKind::Error, layout.folderProblem);
     std::exception_ptr error;
     try {
         session.FormCreate();

@@ -59,15 +59,21 @@ public:
     // empty. A prompt that shows message boxes shows them over the main
     // window.
     explicit Program(const ProgramPorts& ports, const std::string& exePathCp932 = {});
+    // The program in the given layout (tests of the installed layout).
+    Program(const ProgramPorts& ports, ProgramLayout layout);
 
-    // The start-up steps after the objects are made: the session's creation
-    // steps (StudySession::FormCreate), then, hidden, the dialogs of a run and the history
-    // viewer, which reads the history file, and the weak words. An error of
+    // The start-up steps after the objects are made: a learner's folder that
+    // could not be made or written told in one box, then the session's
+    // creation steps (StudySession::FormCreate), then, hidden, the dialogs of
+    // a run and the history viewer, which reads the history file, and the
+    // weak words read and attached to the session. An error of
     // the creation steps is raised once the dialogs are made, so that the
     // window opens with them whatever happened.
     void Create();
 
     ProgramPorts ports;
+    // Where the program's files lie, and what went wrong preparing them.
+    ProgramLayout layout;
     TIniFileUnit settings;
     StudyHistory history;
     // Weak words: the marks file beside the history file.

@@ -2,6 +2,7 @@
 
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/Resources.h"
 #include "ui/Version.h"
 
@@ -44,6 +45,7 @@ TForm_About::TForm_About(QWidget* owner)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    FitLabelsToText(this);
     CenterOnScreen(this);
 }
 

@@ -17,7 +17,7 @@ void VokaboApplication::Prepare(Prompt* errorPrompt) {
     SetErrorPrompt(errorPrompt);
     setApplicationName(QStringLiteral("Vokabo"));
     setDesktopFileName(QStringLiteral("vokabo"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(WindowIcon());
     SetUpApplicationFont();
 }
 

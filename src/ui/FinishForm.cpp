@@ -2,6 +2,7 @@
 
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QLabel>
@@ -22,19 +23,20 @@ TForm_Finish::TForm_Finish(QWidget* parent) : QDialog(parent, FixedDialogFlags) 
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setFont(JapaneseFont(27, true));
-    SetColor(Label1, QPalette::WindowText, Blue);
+    SetTextColor(Label1, QPalette::WindowText, Blue);
 
     Label_FinishedLastBlock =
         MakeLabel(this, "Label_FinishedLastBlock", QStringLiteral("最終ブロックの学習終了"),
                   {86, 113, 176, 16});
     Label_FinishedLastBlock->setFont(JapaneseFont(16, true));
-    SetColor(Label_FinishedLastBlock, QPalette::WindowText, Blue);
+    SetTextColor(Label_FinishedLastBlock, QPalette::WindowText, Blue);
     Label_FinishedLastBlock->setVisible(false);
 
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral(" OK"), {136, 144, 89, 41},
                          QStyle::SP_DialogOkButton);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    FitLabelsToText(this);
 }
 
 void TForm_Finish::ShowFinished(bool lastBlock) {

@@ -69,10 +69,12 @@ TForm_StudyHistory::TForm_StudyHistory(StudyHistory& history, QWidget* parent)
     BitBtn1 = Make<QPushButton>(this, "BitBtn1", {20, 60, 8, 8});
     BitBtn1->setFocusPolicy(Qt::NoFocus);
     BitBtn1->setAutoDefault(false);
+    BitBtn1->setAccessibleName(QStringLiteral("閉じる"));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     ListView_StudyHistory =
         Make<HistoryListView>(this, "ListView_StudyHistory", {16, 52, 625, 290});
+    ListView_StudyHistory->setAccessibleName(QStringLiteral("学習履歴"));
     ListView_StudyHistory->setRootIsDecorated(false);
     ListView_StudyHistory->setItemsExpandable(false);
     ListView_StudyHistory->setUniformRowHeights(true);

@@ -133,6 +133,7 @@ void TMainForm::ShowModeLayout(const std::optional<ModeLayout>& layout) {
     Edit_Anser->setVisible(layout->answerField);
     Panel_English4Taku->setVisible(layout->choicesPanel);
     BitBtn_Start->setText(ToQt(layout->startCaption));
+    NameAfterCaption(BitBtn_Start);
 }
 
 void TMainForm::ShowDictionaryEntries(const std::vector<std::string>& entries, int selected) {

@@ -4,6 +4,7 @@
 #include "study/ModeLayout.h"
 #include "text/Cp932.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/MainForm.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
@@ -42,7 +43,7 @@ void UseListPopup(QComboBox* combo) {
 
 void TMainForm::BuildControls() {
     setWindowTitle(QStringLiteral("Vokabo"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(WindowIcon());
     setFont(JapaneseFont(12));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -58,6 +59,7 @@ void TMainForm::BuildControls() {
     BuildSearchPanel(client);
     BuildButtons(client);
     BuildMenus();
+    FitLabelsToText(client);
 
     Timer_Wait = new QTimer(this);
     Timer_Wait->setObjectName(QStringLiteral("Timer_Wait"));
@@ -105,6 +107,7 @@ void TMainForm::BuildToolBar(QWidget* client) {
     UpDown_BlockNo->SetRange(1, MaxBlockNumber);
     UpDown_BlockNo->SetPosition(1);
     UpDown_BlockNo->SetBuddy(Edit_BlockNo);
+    UpDown_BlockNo->SetAccessibleNames(QStringLiteral("ブロック番号"));
     Label16 = MakeLabel(ToolBarPanel, "Label16", QStringLiteral("/"), {627, 12, 8, 16});
     Label_MaxBlockNo =
         MakeLabel(ToolBarPanel, "Label_MaxBlockNo", QStringLiteral("1"), {636, 12, 48, 16});
@@ -116,13 +119,14 @@ void TMainForm::BuildStudyArea(QWidget* client) {
 
     Label123 = MakeLabel(Panel_EnglishInput, "Label123", QStringLiteral("問題"), {16, 12, 72, 40});
     Label123->setFont(JapaneseFont(32, true));
-    SetColor(Label123, QPalette::WindowText, Blue);
+    SetTextColor(Label123, QPalette::WindowText, Blue);
 
     EditBox_Problem = Make<QLineEdit>(Panel_EnglishInput, "EditBox_Problem", {96, 10, 461, 42});
     EditBox_Problem->setFont(JapaneseFont(29));
     EditBox_Problem->setReadOnly(true);
     EditBox_Problem->setEnabled(false);
-    SetColor(EditBox_Problem, QPalette::Base, Silver);
+    SetFieldColor(EditBox_Problem);
+    EditBox_Problem->setAccessibleName(QStringLiteral("問題"));
 
     Memo_Problem = Make<QPlainTextEdit>(Panel_EnglishInput, "Memo_Problem", {96, 4, 461, 54});
     Memo_Problem->setFont(JapaneseFont(19, true));
@@ -130,17 +134,19 @@ void TMainForm::BuildStudyArea(QWidget* client) {
     Memo_Problem->setEnabled(false);
     Memo_Problem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo_Problem->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    SetColor(Memo_Problem, QPalette::Base, Silver);
+    SetFieldColor(Memo_Problem);
+    Memo_Problem->setAccessibleName(QStringLiteral("問題"));
     Memo_Problem->hide();
 
     Label_Anser =
         MakeLabel(Panel_EnglishInput, "Label_Anser", QStringLiteral("回答"), {16, 74, 72, 40});
     Label_Anser->setFont(JapaneseFont(32, true));
-    SetColor(Label_Anser, QPalette::WindowText, Red);
+    SetTextColor(Label_Anser, QPalette::WindowText, Red);
     Edit_Anser = Make<QLineEdit>(Panel_EnglishInput, "Edit_Anser", {96, 72, 461, 42});
     Edit_Anser->setFont(JapaneseFont(29));
     Edit_Anser->setReadOnly(true);
-    SetColor(Edit_Anser, QPalette::Base, Silver);
+    SetFieldColor(Edit_Anser);
+    Edit_Anser->setAccessibleName(QStringLiteral("回答"));
     Label_Anser->setBuddy(Edit_Anser);
 
     // The four choices lie over the answer row.
@@ -150,10 +156,10 @@ void TMainForm::BuildStudyArea(QWidget* client) {
     Label14 = MakeLabel(Panel_English4Taku, "Label14", QStringLiteral("回答を選択してください。"),
                         {10, 6, 260, 24});
     Label14->setFont(JapaneseFont(19, true));
-    SetColor(Label14, QPalette::WindowText, Red);
+    SetTextColor(Label14, QPalette::WindowText, Red);
     Label4 = MakeLabel(Panel_English4Taku, "Label4", QStringLiteral("数字キーでも選択できます。"),
                        {360, 12, 170, 16});
-    SetColor(Label4, QPalette::WindowText, Red);
+    SetTextColor(Label4, QPalette::WindowText, Red);
     static const char* const numberNames[4] = {"Label5", "Label11", "Label12", "Label13"};
     static const char* const choiceNames[4] = {
         "RadioButton_English4Taku1", "RadioButton_English4Taku2", "RadioButton_English4Taku3",
@@ -173,6 +179,8 @@ void TMainForm::BuildStudyArea(QWidget* client) {
         RadioButton_English4Taku[k] =
             Make<QRadioButton>(Panel_English4Taku, choiceNames[k], {38, top, 495, 27});
         RadioButton_English4Taku[k]->setFont(JapaneseFont(19, true));
+        // Named by its number until a problem gives it a choice to show.
+        RadioButton_English4Taku[k]->setAccessibleName(QStringLiteral("選択肢 %1").arg(k + 1));
         Label_SetFocusRadioButton[k] = MakeLabel(
             Panel_English4Taku, focusNames[k], QStringLiteral("(&%1)").arg(k + 1), {0, 0, 20, 16});
         Label_SetFocusRadioButton[k]->setBuddy(RadioButton_English4Taku[k]);
@@ -209,6 +217,10 @@ void TMainForm::BuildStudyArea(QWidget* client) {
         (*r.bar)->setRange(0, 100);
         (*r.bar)->setValue(0);
         (*r.bar)->setTextVisible(false);
+        // The bar shows no text; its name is its caption and its
+        // description the figure beside it (ShowProgress keeps it current).
+        (*r.bar)->setAccessibleName(QString::fromUtf8(r.caption));
+        (*r.bar)->setAccessibleDescription(QString::fromUtf8(r.valueText));
         *r.value = MakeLabel(Panel_Progress, r.valueName, QString::fromUtf8(r.valueText),
                              {462, top + 4, 70, 16});
     }
@@ -239,6 +251,7 @@ void TMainForm::BuildSearchPanel(QWidget* client) {
               QStringLiteral("※下記リストのカラム部分をクリックするとソートできます。"),
               {112, 98, 440, 16});
     ListView_Search = Make<QTableView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
+    ListView_Search->setAccessibleName(QStringLiteral("検索結果"));
     SetUpSearchList();
     label6->setBuddy(ListView_Search);
     Panel_Search->hide();
@@ -265,6 +278,7 @@ void TMainForm::BuildButtons(QWidget* client) {
         (*b.button)->setText(QString::fromUtf8(b.caption));
         (*b.button)->setEnabled(b.enabled);
         (*b.button)->setAutoDefault(false);
+        NameAfterCaption(*b.button);
     }
 }
 
@@ -304,13 +318,13 @@ void TMainForm::BuildMenus() {
     Menu_Study_History =
         addItem(study, "Menu_Study_History", QStringLiteral("学習履歴の表示(&G)..."),
                 QKeySequence(Qt::CTRL | Qt::Key_G));
-    // Weak words and the progress chart (MainFormWeak.cpp).
-    Menu_Study_WeakWords =
-        addItem(study, "Menu_Study_WeakWords", QStringLiteral("苦手な単語の学習(&W)"),
-                QKeySequence(Qt::CTRL | Qt::Key_W));
-    Menu_Study_ProgressChart =
-        addItem(study, "Menu_Study_ProgressChart", QStringLiteral("学習グラフの表示(&P)..."),
-                QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Weak words and the progress chart (MainFormWeak.cpp). No shortcut:
+    // Ctrl+W and Ctrl+P are the desktop's Close and Print, and a learner who
+    // closes windows by key must not start a run; their mnemonics reach them.
+    Menu_Study_WeakWords = addItem(study, "Menu_Study_WeakWords",
+                                   QStringLiteral("苦手な単語の学習(&W)"), QKeySequence());
+    Menu_Study_ProgressChart = addItem(study, "Menu_Study_ProgressChart",
+                                       QStringLiteral("学習グラフの表示(&P)..."), QKeySequence());
 
     QMenu* env = addMenu("Menu_Env", QStringLiteral("環境設定(&T)"));
     Menu_SetEnv = addItem(env, "Menu_SetEnv", QStringLiteral("環境設定(&T)..."),

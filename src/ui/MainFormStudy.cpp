@@ -118,7 +118,7 @@ void TMainForm::ApplyControls(const RunControls& c) {
     // While it takes the answer the field has the colour of any text field.
     SetColor(Edit_Anser, QPalette::Base,
              typed ? QApplication::palette(Edit_Anser).color(QPalette::Active, QPalette::Base)
-                   : Silver);
+                   : FieldColor(Edit_Anser->palette()));
     const bool choices = c.answer == AnswerInput::Choices;
     Panel_English4Taku->setEnabled(choices);
     for (QShortcut* key : choiceKeys_)
@@ -158,8 +158,12 @@ void TMainForm::RepaintNow() {
 }
 
 void TMainForm::ShowChoices(const FourChoices& captions) {
-    for (std::size_t k = 0; k < 4; ++k)
+    for (std::size_t k = 0; k < 4; ++k) {
         RadioButton_English4Taku[k]->setText(ToQt(captions[k]));
+        // The number first: it is the key that picks the choice.
+        RadioButton_English4Taku[k]->setAccessibleName(
+            QStringLiteral("%1 %2").arg(k + 1).arg(RadioButton_English4Taku[k]->text()));
+    }
 }
 
 std::string TMainForm::AnswerText() const {
@@ -202,6 +206,7 @@ void TMainForm::ShowProgress(ProgressDisplay display, std::int32_t maximum, std:
     bar->setRange(0, maximum);
     bar->setValue(position);
     text->setText(ToQt(label));
+    bar->setAccessibleDescription(text->text());
 }
 
 void TMainForm::SetTimerWait(bool enabled) {

@@ -3,6 +3,7 @@
 #include "history/StudyHistory.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/QtText.h"
 #include "ui/WidgetHelpers.h"
 
@@ -25,8 +26,23 @@ constexpr std::array<std::int32_t, 4> RangeDays{30, 90, 365, 0};
 
 const QColor BarColor(100, 149, 237);
 const QColor LineColor(220, 20, 60);
-const QColor GridColor(220, 220, 220);
-const QColor AxisColor(128, 128, 128);
+
+// The chart's paper, writing, grid and axes from its palette, so that it
+// follows a dark scheme as the windows do; under a light palette they are
+// white, black and two greys.
+struct ChartInk {
+    QColor paper, text, grid, axis, note;
+};
+
+ChartInk InkOf(const QPalette& palette) {
+    ChartInk ink;
+    ink.paper = palette.color(QPalette::Active, QPalette::Base);
+    ink.text = palette.color(QPalette::Active, QPalette::Text);
+    ink.grid = Blend(ink.paper, ink.text, 0.14);
+    ink.axis = Blend(ink.paper, ink.text, 0.5);
+    ink.note = ReadableOn(ink.axis, ink.paper);
+    return ink;
+}
 
 // The top of the count axis: four grid steps of 1, 2 or 5 times a power of
 // ten, not below n.
@@ -83,7 +99,10 @@ QRect ProgressChartView::PlotArea() const {
 
 void ProgressChartView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    const ChartInk ink = InkOf(palette());
+    const QColor& GridColor = ink.grid;
+    const QColor& AxisColor = ink.axis;
+    p.fillRect(rect(), ink.paper);
     p.setPen(AxisColor);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QRect plot = PlotArea();
@@ -99,7 +118,7 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
         const int y = plot.bottom() - plot.height() * k / 4;
         p.setPen(k == 0 ? AxisColor : GridColor);
         p.drawLine(plot.left(), y, plot.right(), y);
-        p.setPen(Qt::black);
+        p.setPen(ink.text);
         p.drawText(QRect(0, y - 8, plot.left() - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(top * k / 4));
         p.drawText(QRect(plot.right() + 6, y - 8, 44, 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -111,7 +130,7 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
 
     // Legend.
     p.fillRect(QRect(plot.left(), 9, 12, 12), BarColor);
-    p.setPen(Qt::black);
+    p.setPen(ink.text);
     QString bars = QStringLiteral("問題数");
     if (perBar_ > 1)
         bars += QStringLiteral("（1本 = %1日）").arg(perBar_);
@@ -119,7 +138,7 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
     const int lineLegend = plot.left() + 16 + fm.horizontalAdvance(bars) + 24;
     p.setPen(QPen(LineColor, 2));
     p.drawLine(lineLegend, 15, lineLegend + 16, 15);
-    p.setPen(Qt::black);
+    p.setPen(ink.text);
     p.drawText(lineLegend + 20, 20, QStringLiteral("正答率"));
 
     const int n = static_cast<int>(bars_.size());
@@ -171,13 +190,13 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
                           series_.days.size() > 366;
     const int labelWidth = fm.horizontalAdvance(QStringLiteral("00/00/00")) + 16;
     const int labels = std::clamp(plot.width() / labelWidth, 2, 8);
-    p.setPen(Qt::black);
+    p.setPen(ink.text);
     for (int k = 0; k < labels; ++k) {
         const int i = static_cast<int>(static_cast<long long>(n - 1) * k / (labels - 1));
         const double x = xOf(i) + slot / 2;
         p.setPen(AxisColor);
         p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
-        p.setPen(Qt::black);
+        p.setPen(ink.text);
         const QString text = DateText(bars_[static_cast<std::size_t>(i)].day, withYear);
         const int w = fm.horizontalAdvance(text);
         const int left = std::clamp(static_cast<int>(x) - w / 2, 0, width() - w - 1);
@@ -185,7 +204,7 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
     }
 
     if (series_.totals.runs == 0) {
-        p.setPen(AxisColor);
+        p.setPen(ink.note);
         p.drawText(plot, Qt::AlignCenter, QStringLiteral("この期間の学習記録はありません。"));
     }
 }
@@ -232,6 +251,7 @@ TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32
     connect(ComboBox_Dictionary, &QComboBox::activated, this,
             &TForm_ProgressChart::SelectDictionary);
     Refresh();
+    FitLabelsToText(this);
     CenterOnScreen(this);
 }
 

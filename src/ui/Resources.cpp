@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -110,11 +111,14 @@ private:
 
 } // namespace
 
-QIcon ProgramIcon() {
+namespace {
+
+// The icon of the program's files of these sizes, made at its first use.
+QIcon IconOfSizes(std::initializer_list<int> sizes) {
     static const bool registered = (RegisterResources(), true);
     (void)registered;
     std::vector<std::pair<QString, int>> files;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : sizes) {
         QString path = QStringLiteral(":/icons/vokabo-%1.png").arg(size);
         if (QFile::exists(path))
             files.emplace_back(std::move(path), size);
@@ -131,6 +135,21 @@ QIcon ProgramIcon() {
             return icon;
         },
         true);
+}
+
+} // namespace
+
+QIcon ProgramIcon() {
+    return IconOfSizes({16, 32, 48, 64, 128, 256});
+}
+
+QIcon WindowIcon() {
+    // X11 takes a picture of every size a window's icon has when the window
+    // is made (_NET_WM_ICON), decoding each file: the 128 and 256 pixel ones
+    // were nine tenths of it. Task bars and window switchers draw the window's
+    // icon at 16 to 64 pixels and scale the nearest; larger views (the
+    // launcher, the software centre) take the installed theme's icon files.
+    return IconOfSizes({32, 64});
 }
 
 QIcon LazyIcon(std::function<QIcon()> make, bool notNull) {

@@ -6,6 +6,7 @@
 #include "text/Cp932.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/QtText.h"
 #include "ui/UpDown.h"
 
@@ -55,6 +56,7 @@ TForm_SetEnv::TForm_SetEnv(TIniFileUnit& settings, Launcher& launcher, QWidget* 
     // FormCreate
     SettingsToControls();
     PageControl1->setCurrentIndex(0);
+    FitLabelsToText(this);
     CenterOnScreen(this);
 }
 

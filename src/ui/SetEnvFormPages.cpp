@@ -91,6 +91,7 @@ void MakePathRow(QWidget* page, int top, const char* label, const QString& label
 
 void TForm_SetEnv::BuildPages() {
     PageControl1 = Make<QTabWidget>(this, "PageControl1", {6, 6, 515, 284});
+    PageControl1->setAccessibleName(QStringLiteral("環境設定のページ"));
     // Seven Japanese captions fill the bar only with narrower padding than
     // the style's; none may hide behind scroll arrows.
     PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 5px; }"));

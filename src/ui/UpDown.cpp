@@ -23,6 +23,7 @@ TUpDown::TUpDown(QWidget* parent)
     down_->setArrowType(Qt::DownArrow);
     up_->setObjectName(QStringLiteral("Up"));
     down_->setObjectName(QStringLiteral("Down"));
+    SetAccessibleNames(QStringLiteral("値"));
     connect(up_, &QToolButton::clicked, this, &TUpDown::StepUp);
     connect(down_, &QToolButton::clicked, this, &TUpDown::StepDown);
 }
@@ -33,6 +34,11 @@ void TUpDown::SetBuddy(QLineEdit* buddy) {
     buddy_ = buddy;
     if (buddy_)
         buddy_->installEventFilter(this);
+}
+
+void TUpDown::SetAccessibleNames(const QString& what) {
+    up_->setAccessibleName(what + QStringLiteral("を増やす"));
+    down_->setAccessibleName(what + QStringLiteral("を減らす"));
 }
 
 void TUpDown::SetRange(int min, int max) {

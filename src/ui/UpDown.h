@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     explicit TUpDown(QWidget* parent = nullptr);
 
     void SetBuddy(QLineEdit* buddy);
+    // The arrows' names for a screen reader: "<what>を増やす", "<what>を減らす".
+    void SetAccessibleNames(const QString& what);
     void SetRange(int min, int max);
     int Position() const { return position_; }
     void SetPosition(int position);

@@ -47,6 +47,7 @@ inline QPushButton* MakeButton(QWidget* parent, const char* name, const QString&
                                QStyle::StandardPixmap picture) {
     auto* button = Make<QPushButton>(parent, name, bounds);
     button->setText(text);
+    NameAfterCaption(button);
     button->setIcon(LazyIcon([style = QPointer<QStyle>(parent->style()),
                               widget = QPointer<QPushButton>(button), picture] {
         return style ? style->standardIcon(picture, nullptr, widget.data()) : QIcon();

@@ -4,6 +4,7 @@
 #include "text/Cp932.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
+#include "ui/LabelFit.h"
 #include "ui/QtText.h"
 #include "ui/WidgetHelpers.h"
 
@@ -26,7 +27,7 @@ QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, QRec
                     int pixelSize, const QColor& color) {
     QLabel* label = MakeLabel(parent, name, text, bounds);
     label->setFont(JapaneseFont(pixelSize, true));
-    SetColor(label, QPalette::WindowText, color);
+    SetTextColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -56,7 +57,8 @@ TForm_Wrong::TForm_Wrong(SoundPlayer& sound, QWidget* parent)
     Memo_Anser->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo_Anser->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo_Anser->setTabChangesFocus(true);
-    SetColor(Memo_Anser, QPalette::Base, Silver);
+    SetFieldColor(Memo_Anser);
+    Memo_Anser->setAccessibleName(QStringLiteral("正解"));
 
     BitBtn_OK = MakeButton(this, "BitBtn_OK", QStringLiteral(" OK"), {136, 192, 85, 49},
                            QStyle::SP_DialogOkButton);
@@ -77,6 +79,7 @@ TForm_Wrong::TForm_Wrong(SoundPlayer& sound, QWidget* parent)
     Timer_DeadKey->setInterval(DeadTimeMs);
     Timer_DeadKey->setSingleShot(true);
     connect(Timer_DeadKey, &QTimer::timeout, this, &TForm_Wrong::Timer_DeadKeyTimer);
+    FitLabelsToText(this);
 }
 
 void TForm_Wrong::SetAnser(const std::string& textCp932) {

@@ -9,8 +9,16 @@
 // of the data folder and a history file, so the pictures show the sample
 // dictionary loaded.
 //
-// Usage: screenshot_tool DATA_DIR OUTPUT_DIR
+// With --looks NAME it renders instead the pictures that show how the
+// windows read in one colour scheme and font: the main window, a typed and a
+// four-choice run, the wrong-answer and finish dialogs, the chart over a year
+// and the settings dialog's two pages of wrapped text, as NAME-*.png; with
+// --dark too, under Fusion with a dark palette (the font is whichever the
+// process sees: scripts/screenshots picks it through FONTCONFIG_FILE).
+//
+// Usage: screenshot_tool DATA_DIR OUTPUT_DIR [--looks NAME [--dark]]
 #include "app/Program.h"
+#include "support/DarkPalette.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/Application.h"
@@ -135,15 +143,107 @@ bool Save(QWidget& widget, const QString& path) {
     return true;
 }
 
+// The pictures of --looks: the windows that carry the program's colours and
+// its wrapped and measured labels.
+bool SaveLooks(vokabo::Program& program, const QString& outDir, const QString& name) {
+    using namespace vokabo;
+    TMainForm& mainForm = program.mainForm;
+    auto* modes = mainForm.findChild<QComboBox*>(QStringLiteral("ComboBox_AnserType"));
+    auto* start = mainForm.findChild<QPushButton*>(QStringLiteral("BitBtn_Start"));
+    auto* stop = mainForm.findChild<QPushButton*>(QStringLiteral("BitBtn_Stop"));
+    auto* answer = mainForm.findChild<QLineEdit*>(QStringLiteral("Edit_Anser"));
+    if (!modes || !start || !stop || !answer)
+        return false;
+    const auto file = [&](const char* what) { return outDir + "/" + name + "-" + what + ".png"; };
+    const auto choose = [&](int mode) {
+        modes->setCurrentIndex(mode);
+        emit modes->activated(mode);
+        QCoreApplication::processEvents();
+    };
+    bool ok = true;
+    choose(0);
+    ok = Save(mainForm, file("main")) && ok;
+    start->click();
+    answer->setText(QStringLiteral("りん"));
+    QCoreApplication::processEvents();
+    ok = Save(mainForm, file("run-typed")) && ok;
+    stop->click();
+    choose(1);
+    start->click();
+    QCoreApplication::processEvents();
+    ok = Save(mainForm, file("run-choice")) && ok;
+    stop->click();
+    choose(0);
+
+    TForm_Wrong& wrong = *program.wrongForm;
+    wrong.SetAnser(Sjis("apple\r\nりんご"));
+    wrong.SetWaveFile(std::string("Wave/apple.wav"));
+    QTimer::singleShot(700, &wrong, [&] {
+        ok = Save(wrong, file("wrong")) && ok;
+        wrong.close();
+    });
+    wrong.ShowWrong();
+    TForm_Finish& finish = *program.finishForm;
+    QTimer::singleShot(0, &finish, [&] {
+        ok = Save(finish, file("finish")) && ok;
+        finish.close();
+    });
+    finish.ShowFinished(true);
+
+    QTemporaryDir chartDir;
+    TIniFileUnit chartSettings(Utf8ToCp932((chartDir.path() + "/vokabo").toStdString()));
+    MessagePrompt prompt;
+    StudyHistory chartHistory(chartSettings, prompt);
+    if (!WriteFile(chartDir.path() + "/vokabo.his", YearOfHistory()))
+        return false;
+    chartHistory.LoadStudyHistory();
+    {
+        TForm_ProgressChart chart(chartHistory, DayNumber(2024, 5, 19), &mainForm);
+        chart.show();
+        chart.SelectRange(1);
+        QCoreApplication::processEvents();
+        ok = Save(chart, file("chart")) && ok;
+    }
+
+    TForm_SetEnv setEnv(program.settings, program.ports.launcher, &mainForm);
+    auto* pageControl = setEnv.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    setEnv.show();
+    const struct {
+        int page;
+        const char* what;
+    } pages[] = {{0, "settings-blocks"}, {4, "settings-reasking"}};
+    for (const auto& page : pages)
+        if (pageControl && page.page < pageControl->count()) {
+            pageControl->setCurrentIndex(page.page);
+            QCoreApplication::processEvents();
+            ok = Save(setEnv, file(page.what)) && ok;
+        }
+    setEnv.close();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace vokabo;
     VokaboApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: screenshot_tool DATA_DIR OUTPUT_DIR\n");
+    QString looks;
+    bool dark = false;
+    for (int i = 3; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--looks" && i + 1 < argc)
+            looks = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--dark")
+            dark = true;
+        else
+            argc = 0;
+    }
+    if (argc < 3 || (dark && looks.isEmpty())) {
+        std::fprintf(stderr, "usage: screenshot_tool DATA_DIR OUTPUT_DIR [--looks NAME [--dark]]\n");
         return 2;
     }
+    // The colours are taken as the windows are made.
+    if (!looks.isEmpty())
+        vokabo::test::UseScheme(dark);
     const QString dataDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     if (!QFileInfo::exists(dataDir + "/Dictionary/Sample.csv")) {
@@ -178,6 +278,8 @@ int main(int argc, char** argv) {
     program.Create();
     mainForm.show();
     QCoreApplication::processEvents();
+    if (!looks.isEmpty())
+        return SaveLooks(program, outDir, looks) ? 0 : 1;
 
     auto* modes = mainForm.findChild<QComboBox*>(QStringLiteral("ComboBox_AnserType"));
     if (!modes) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Weak words from the keyboard alone, in the installed program under its own
 Xvfb server: a run of four words with two of them missed, then
-"苦手な単語の学習" (once through Alt+G, W, then Ctrl+W) three times, each run
+"苦手な単語の学習" (Alt+G, W: it has no shortcut) three times, each run
 asking exactly the two missed words, answered right, until they have left the
 list and a fourth try says there is none; the progress chart opened with
-Ctrl+P and closed with Esc. The weak-words file beside the history file is
+Alt+G, P and closed with Esc. The weak-words file beside the history file is
 checked byte for byte after every run, and the history file at the end.
 
 Usage: weak_words_keyboard_test.py --cmake CMAKE --build-dir BUILD
@@ -107,28 +107,27 @@ class WeakDrill:
         # The right answer typed after the dialog showed it does not count.
         self.expect_marks(steps, [("w1", 0), ("w2", 0)])
 
+        def study_menu(item):
+            kt.xdotool(env, "key", "alt+g")
+            time.sleep(0.3)
+            kt.xdotool(env, "key", item)
+
         for n in range(1, 4):
-            if n == 1:
-                steps.now = "the weak-word run 1 from the menu (Alt+G, W)"
-                kt.xdotool(env, "key", "alt+g")
-                time.sleep(0.3)
-                kt.xdotool(env, "key", "w")
-            else:
-                steps.now = f"the weak-word run {n} (Ctrl+W)"
-                kt.xdotool(env, "key", "ctrl+w")
+            steps.now = f"the weak-word run {n} from the menu (Alt+G, W)"
+            study_menu("w")
             time.sleep(0.5)
             # Exactly the two missed words, in the dictionary's order.
             self.answer_run(env, main_window, steps, MISSED)
             self.expect_marks(steps, [(w, n) for w in MISSED] if n < 3 else [])
 
-        steps.now = "a weak-word run with none left (Ctrl+W), closing its message"
-        kt.xdotool(env, "key", "ctrl+w")
+        steps.now = "a weak-word run with none left (Alt+G, W), closing its message"
+        study_menu("w")
         kt.focus_window(env, "^情報$")
         kt.xdotool(env, "key", "Return")
         kt.xdotool(env, "windowfocus", "--sync", main_window)
 
-        steps.now = "opening the progress chart (Ctrl+P) and closing it (Esc)"
-        kt.xdotool(env, "key", "ctrl+p")
+        steps.now = "opening the progress chart (Alt+G, P) and closing it (Esc)"
+        study_menu("p")
         kt.focus_window(env, "^学習グラフ$")
         kt.xdotool(env, "key", "Escape")
         kt.xdotool(env, "windowfocus", "--sync", main_window)

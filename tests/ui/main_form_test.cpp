@@ -4,6 +4,8 @@
 // button, closing, the menu commands and the error box.
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
+#include "io/Files.h"
+#include "io/ProgramLayout.h"
 #include "settings/IniFileUnit.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
@@ -11,7 +13,9 @@
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
+#include "ui/ProgressChartForm.h"
 #include "ui/Resources.h"
+#include "ui/SetEnvForm.h"
 #include "ui/UpDown.h"
 #include "ui/WidgetHelpers.h"
 
@@ -21,11 +25,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -340,6 +347,48 @@ private slots:
         QCOMPARE(launcher_.editors[0].program, std::string("xdg-open"));
     }
 
+    // Every key the program binds (menus, the choice keys, buttons, every
+    // dialog's actions and shortcuts) is none of the desktop's standard keys
+    // on this platform, and no two bindings share a key. The design's own
+    // keys stay as designed where they meet one.
+    void noShortcutIsAStandardKeyOfTheDesktop() {
+        TMainForm& form = Start();
+        // The dialogs made on demand, made here as children of the window.
+        new TForm_About(&form);
+        new TForm_SetEnv(harness_.Settings(), launcher_, &form);
+        new TForm_ProgressChart(harness_.program->history, 0, &form);
+        const QMap<QKeySequence, const char*> designed = {
+            {QKeySequence(Qt::CTRL | Qt::Key_N), "new dictionary: New, the same command"},
+            {QKeySequence(Qt::Key_F5), "re-read the dictionary: Refresh, the same command"},
+            {QKeySequence(Qt::Key_F1), "help: HelpContents, the same command"},
+            {QKeySequence(Qt::CTRL | Qt::Key_G), "the history: FindNext here, nothing to find"},
+            {QKeySequence(Qt::CTRL | Qt::Key_T), "the settings: AddTab, the window has no tabs"},
+        };
+        QMultiMap<QKeySequence, QString> bound;
+        for (QAction* a : form.findChildren<QAction*>())
+            for (const QKeySequence& key : a->shortcuts())
+                bound.insert(key, a->objectName() + " " + a->text());
+        for (QShortcut* s : form.findChildren<QShortcut*>())
+            for (const QKeySequence& key : s->keys())
+                bound.insert(key, QStringLiteral("QShortcut of ") + s->parent()->objectName());
+        QVERIFY(bound.contains(QKeySequence(Qt::CTRL | Qt::Key_T)));
+        QVERIFY(bound.contains(QKeySequence(Qt::Key_1)));
+
+        const QMetaEnum standard = QMetaEnum::fromType<QKeySequence::StandardKey>();
+        for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+            QVERIFY2(bound.count(it.key()) == 1,
+                     qPrintable(it.key().toString() + " twice: " + it.value()));
+            if (designed.contains(it.key()))
+                continue;
+            for (int i = 0; i < standard.keyCount(); ++i) {
+                const auto key = static_cast<QKeySequence::StandardKey>(standard.value(i));
+                QVERIFY2(!QKeySequence::keyBindings(key).contains(it.key()),
+                         qPrintable(it.key().toString() + " (" + it.value() + ") is " +
+                                    standard.key(i)));
+            }
+        }
+    }
+
     void helpOpensThePageBesideTheProgram() {
         Start();
         Find<QAction>("Menu_Help_Help")->trigger();
@@ -364,6 +413,11 @@ private slots:
                               << "終了(&X)" << QKeySequence();
         QTest::newRow("history") << "Menu_Study_History"
                                  << "学習履歴の表示(&G)..." << QKeySequence("Ctrl+G");
+        // Ctrl+W and Ctrl+P would be the desktop's Close and Print.
+        QTest::newRow("weak") << "Menu_Study_WeakWords"
+                              << "苦手な単語の学習(&W)" << QKeySequence();
+        QTest::newRow("chart") << "Menu_Study_ProgressChart"
+                               << "学習グラフの表示(&P)..." << QKeySequence();
         QTest::newRow("setenv") << "Menu_SetEnv"
                                 << "環境設定(&T)..." << QKeySequence("Ctrl+T");
         QTest::newRow("help") << "Menu_Help_Help"
@@ -480,6 +534,35 @@ private slots:
         QVERIFY(form.findChildren<TForm_About*>().isEmpty());
     }
 
+    // Installed, with a data folder that cannot be made: one box at start
+    // names it and why, before the empty dictionary list could mislead.
+    void aDataFolderThatCannotBeMadeIsToldOnceAtStart() {
+        const QString root = folder_->Path("root");
+        QVERIFY(QDir().mkpath(root + "/usr/bin"));
+        QVERIFY(QDir().mkpath(root + "/usr/share/vokabo/Dictionary"));
+        folder_->WriteDictionary("root/usr/share/vokabo/Dictionary/Sample.csv", 3);
+        folder_->Write("a file", "x");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_DATA_HOME", folder_->Path("a file").toUtf8());
+        qputenv("XDG_CONFIG_HOME", folder_->Path("config").toUtf8());
+        ProgramLayout layout = InstalledLayout((root + "/usr/bin/vokabo").toStdString());
+        qputenv("XDG_DATA_HOME", oldData);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+        Program program(ProgramPorts{prompt_, launcher_, harness_.clock, harness_.sound},
+                        std::move(layout));
+        program.Create();
+        QCOMPARE(prompt_.messages.size(), std::size_t{1});
+        QCOMPARE(prompt_.messages[0].kind, MessageKind::Error);
+        const QString text = QString::fromStdString(prompt_.LastUtf8());
+        QVERIFY2(text.startsWith(folder_->Path("a file/vokabo") +
+                                 QStringLiteral(" を作成できません。\n(")),
+                 qPrintable(text));
+        for (KeptFolder role : {KeptFolder::Program, KeptFolder::Settings, KeptFolder::Data})
+            KeepSystemFolder("/", role);
+    }
+
     void errorInAHandlerIsShownAndTheProgramGoesOn() {
         // A settings file that cannot be written: the save of the mode raises
         // its error inside the handler of a key press.
@@ -563,6 +646,14 @@ private slots:
             QSKIP("this build has no icon files");
         QVERIFY(!ProgramIcon().isNull());
         CompareIcons(ProgramIcon(), files);
+
+        // The window system is handed two sizes only (X11 decodes every size
+        // of a window's icon when the window is made), the files' own.
+        QIcon windowFiles;
+        for (int size : {32, 64})
+            windowFiles.addFile(QStringLiteral(":/icons/vokabo-%1.png").arg(size),
+                                QSize(size, size));
+        CompareIcons(Start().windowIcon(), windowFiles);
 
         QWidget dialog;
         for (auto picture : {QStyle::SP_DialogOkButton, QStyle::SP_MediaVolume}) {

@@ -1,6 +1,6 @@
 // Weak words and the progress chart in the real main window, offscreen, with
 // real files in a temporary program folder: the count beside the buttons and
-// when it changes, Ctrl+W and Ctrl+P locked during a run, the message when
+// when it changes, the two menu items locked during a run, the message when
 // there is no weak word; and the chart dialog's choices and totals.
 #include "fakes/FakePrompt.h"
 #include "history/ProgressChart.h"
@@ -99,14 +99,11 @@ private slots:
         auto* weakItem = Find<QAction>(form_, "Menu_Study_WeakWords");
         auto* chartItem = Find<QAction>(form_, "Menu_Study_ProgressChart");
         QCOMPARE(weakItem->text(), QStringLiteral("苦手な単語の学習(&W)"));
-        QCOMPARE(weakItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+        // No shortcut: Ctrl+W and Ctrl+P are the desktop's Close and Print
+        // (main_form_test checks every key against the standard ones).
+        QCOMPARE(weakItem->shortcut(), QKeySequence());
         QCOMPARE(chartItem->text(), QStringLiteral("学習グラフの表示(&P)..."));
-        QCOMPARE(chartItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
-        // No other item of the menus takes these keys.
-        for (QAction* a : form_->findChildren<QAction*>())
-            if (a != weakItem && a != chartItem)
-                QVERIFY(a->shortcut() != weakItem->shortcut() &&
-                        a->shortcut() != chartItem->shortcut());
+        QCOMPARE(chartItem->shortcut(), QKeySequence());
 
         weakItem->trigger();
         QVERIFY(form_->Run().IsStudying());

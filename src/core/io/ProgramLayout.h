@@ -32,6 +32,10 @@ struct ProgramLayout {
     // The history file, the learner's Dictionary/ and Wave/; a relative
     // folder or file of the settings is taken from here.
     std::string dataDir;
+    // What went wrong making or writing the learner's folders, in CP932,
+    // for one box at start ("" when nothing did): the folder and the
+    // system's reason.
+    std::string folderProblem;
 
     bool Installed() const { return !programDir.empty(); }
 };
@@ -44,20 +48,27 @@ ProgramLayout ProgramFolderLayout(std::string exePathCp932);
 // and HOME (a relative XDG variable is ignored, as the XDG rules say). Each
 // folder is kept in the system's bytes (KeepSystemFolder), so that a home
 // folder whose name has no CP932 form works. The learner's folders are made
-// when missing (PrepareLearnerFolders).
+// when missing (PrepareLearnerFolders), and what failed is folderProblem.
 ProgramLayout InstalledLayout(std::string_view exeSystemPath);
 
 // The layout the running program was built for.
 ProgramLayout RunningProgramLayout();
 
 // Makes the settings and data folders of the installed layout when they are
-// missing. A Dictionary/ or Wave/ that is not there yet is made and given the
-// sample: the sample's dictionaries are copied (the learner's own, to edit or
-// delete), its spoken words linked (never edited, 3 MB that every user would
-// otherwise copy, and a new package's voice reaches everyone). A folder that is
-// there is left as it is, so a sample the learner deleted stays deleted.
-// Failures are silent: a save into a folder that could not be made reports
-// itself. Does nothing in the program-folder layout.
-void PrepareLearnerFolders(const ProgramLayout& layout);
+// missing, and gives the learner the sample: its dictionaries copied (the
+// learner's own, to edit or delete), its spoken words linked (never edited,
+// 3 MB that every user would otherwise copy, and a new package's voice
+// reaches everyone). The sample is given while Dictionary/ holds no
+// dictionary and the note of its giving (kSampleGivenNote in the data
+// folder) is missing, so a copy that failed (a full disk) is made again at a
+// later start, and a sample the learner deleted stays deleted. Nothing there
+// is overwritten. Returns the first folder that could not be made or written
+// and why (the text of ProgramLayout::folderProblem), "" when all went well;
+// the settings folder's failure is left to the settings file's save, which
+// names it at start. Does nothing in the program-folder layout.
+std::string PrepareLearnerFolders(const ProgramLayout& layout);
+
+// The note, in the data folder, that the sample was given.
+inline constexpr std::string_view kSampleGivenNote = ".sample-given";
 
 } // namespace vokabo

@@ -20,12 +20,12 @@
 namespace vokabo {
 namespace {
 
-// The first eight bytes of a key as a big-endian number, short keys padded
-// with zeros: numbers in the order of the bytes.
-std::uint64_t KeyBytes(std::string_view key, std::size_t from, std::size_t count) {
+// count bytes of a key's head from from on as a big-endian number: numbers
+// in the order of the bytes.
+std::uint64_t KeyBytes(const unsigned char* head, std::size_t from, std::size_t count) {
     std::uint64_t bytes = 0;
     for (std::size_t i = from; i < from + count; ++i)
-        bytes = (bytes << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        bytes = (bytes << 8) | head[i];
     return bytes;
 }
 
@@ -204,17 +204,21 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
 
     // The first twelve bytes of each row's key, made on both cores: the
     // collation is most of a sort's work.
+    // Only the heads are made: the rest of a key would be made for nothing
+    // wherever the heads differ.
     auto makeHeads = [&](std::size_t from, std::size_t to) {
         const LocaleSortKeyMaker maker;
         std::string scratch;
-        std::string key;
         for (std::size_t r = from; r < to; ++r) {
             const std::optional<std::string_view> cell =
                 CommaTextField(Line(r), static_cast<std::size_t>(column), scratch);
-            key.clear();
-            // A line without a wave cell shows a blank there.
-            maker.Append(cell ? *cell : std::string_view(" "), key);
-            items[r] = {KeyBytes(key, 0, 8), static_cast<std::uint32_t>(KeyBytes(key, 8, 4)),
+            // A line without a wave cell shows a blank there. A short key is
+            // padded with zeros.
+            unsigned char head[12];
+            const std::size_t made =
+                maker.Head(cell ? *cell : std::string_view(" "), head, sizeof head);
+            std::memset(head + made, 0, sizeof head - made);
+            items[r] = {KeyBytes(head, 0, 8), static_cast<std::uint32_t>(KeyBytes(head, 8, 4)),
                         static_cast<std::uint32_t>(r)};
         }
     };
@@ -247,45 +251,102 @@ void DictionarySearch::SortRows(int column, std::size_t* follow) {
         std::sort(items.get(), items.get() + n, byHead);
     }
 
-    // Runs of rows whose twelve bytes tie go in order by their whole keys;
-    // rows with equal keys keep the order they had.
-    {
+    // Runs of rows whose twelve bytes tie go in the order of their whole
+    // keys; rows with equal keys keep the order they had. In a real
+    // dictionary such a run is mostly the same few texts again and again
+    // (one meaning for several words): the different texts are put in order
+    // by comparing them, which looks only from where two part, and equal
+    // texts follow theirs. No whole key is made.
+    auto sameHead = [&](std::size_t a, std::size_t b) {
+        return items[a].head == items[b].head && items[a].tail == items[b].tail;
+    };
+    auto orderTies = [&](std::size_t from, std::size_t to) {
         const LocaleSortKeyMaker maker;
         std::string scratch;
-        std::string keys;
+        // The run's cell texts, one after another, and each row's span of them.
+        std::string texts;
         std::vector<std::pair<std::size_t, std::size_t>> spans;
+        std::vector<std::size_t> byText;
+        std::vector<std::size_t> distinct;
+        std::vector<std::size_t> rank;
+        std::vector<std::size_t> place;
         std::vector<SortItem> run;
-        for (std::size_t i = 0; i < n;) {
+        for (std::size_t i = from; i < to;) {
             std::size_t end = i + 1;
-            while (end < n && items[end].head == items[i].head && items[end].tail == items[i].tail)
+            while (end < to && sameHead(end, i))
                 ++end;
             // A key byte is never zero, so keys whose twelfth byte is zero
             // ended before it: equal twelve bytes are equal keys.
             const bool longer = (items[i].tail & 0xFFu) != 0;
-            if (end - i > 1 && longer) {
-                keys.clear();
+            const std::size_t size = end - i;
+            if (size > 1 && longer) {
+                texts.clear();
                 spans.clear();
                 for (std::size_t k = i; k < end; ++k) {
                     const std::optional<std::string_view> cell = CommaTextField(
                         Line(items[k].row), static_cast<std::size_t>(column), scratch);
-                    const std::size_t at = keys.size();
-                    maker.Append(cell ? *cell : std::string_view(" "), keys);
-                    spans.emplace_back(at, keys.size() - at);
+                    const std::string_view text = cell ? *cell : std::string_view(" ");
+                    spans.emplace_back(texts.size(), text.size());
+                    texts.append(text);
                 }
-                std::vector<std::size_t> place(end - i);
-                for (std::size_t k = 0; k < place.size(); ++k)
-                    place[k] = k;
-                auto keyOf = [&](std::size_t k) {
-                    return std::string_view(keys.data() + spans[k].first, spans[k].second);
+                auto textOf = [&](std::size_t k) {
+                    return std::string_view(texts.data() + spans[k].first, spans[k].second);
                 };
-                std::stable_sort(place.begin(), place.end(),
-                                 [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
-                run.assign(items.get() + i, items.get() + end);
-                for (std::size_t k = 0; k < place.size(); ++k)
-                    items[i + k] = run[place[k]];
+                // Equal texts side by side; the first of each stands for it.
+                byText.resize(size);
+                for (std::size_t k = 0; k < size; ++k)
+                    byText[k] = k;
+                std::sort(byText.begin(), byText.end(),
+                          [&](std::size_t a, std::size_t b) { return textOf(a) < textOf(b); });
+                distinct.clear();
+                rank.resize(size);
+                for (std::size_t k = 0; k < size; ++k) {
+                    if (k == 0 || textOf(byText[k]) != textOf(byText[k - 1]))
+                        distinct.push_back(byText[k]);
+                    rank[byText[k]] = distinct.size() - 1;
+                }
+                if (distinct.size() > 1) {
+                    // The different texts in order; those the collation
+                    // holds equal share a rank, so their rows keep their
+                    // order among each other.
+                    std::vector<std::size_t> order(distinct.size());
+                    for (std::size_t d = 0; d < order.size(); ++d)
+                        order[d] = d;
+                    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                        return maker.Compare(textOf(distinct[a]), textOf(distinct[b])) < 0;
+                    });
+                    std::vector<std::size_t> rankOf(distinct.size());
+                    for (std::size_t d = 0; d < order.size(); ++d)
+                        rankOf[order[d]] = d > 0 && maker.Compare(textOf(distinct[order[d - 1]]),
+                                                                  textOf(distinct[order[d]])) == 0
+                                               ? rankOf[order[d - 1]]
+                                               : d;
+                    for (std::size_t k = 0; k < size; ++k)
+                        rank[k] = rankOf[rank[k]];
+                    place.resize(size);
+                    for (std::size_t k = 0; k < size; ++k)
+                        place[k] = k;
+                    std::stable_sort(place.begin(), place.end(), [&](std::size_t a, std::size_t b) {
+                        return rank[a] < rank[b];
+                    });
+                    run.assign(items.get() + i, items.get() + end);
+                    for (std::size_t k = 0; k < size; ++k)
+                        items[i + k] = run[place[k]];
+                }
             }
             i = end;
         }
+    };
+    if (n >= 65536) {
+        // Split where a run ends, each half on its own core.
+        std::size_t split = half;
+        while (split < n && sameHead(split, split - 1))
+            ++split;
+        std::thread second([&] { orderTies(split, n); });
+        orderTies(0, split);
+        second.join();
+    } else {
+        orderTies(0, n);
     }
 
     // Descending is ascending read backwards.

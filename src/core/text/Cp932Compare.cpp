@@ -1,11 +1,15 @@
 #include "text/Cp932.h"
 #include "text/SortKeyMaker.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/ucol.h>
+#include <unicode/uiter.h>
 #include <unicode/uloc.h>
 #include <vector>
 
@@ -144,8 +148,10 @@ public:
             int c = FoldCase(a).compare(FoldCase(b));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
-        std::u16string ua = Cp932ToUtf16(a);
-        std::u16string ub = Cp932ToUtf16(b);
+        thread_local std::u16string ua;
+        thread_local std::u16string ub;
+        ToUtf16(a, ua);
+        ToUtf16(b, ub);
         UErrorCode status = U_ZERO_ERROR;
         UCollationResult r = collator_->compare(ua.data(), static_cast<int32_t>(ua.size()),
                                                 ub.data(), static_cast<int32_t>(ub.size()), status);
@@ -159,10 +165,8 @@ public:
             out += FoldCase(text);
             return;
         }
-        static const Utf16Table table;
         thread_local std::u16string u;
-        if (!table.Convert(text, u))
-            u = Cp932ToUtf16(text);
+        ToUtf16(text, u);
         const auto length = static_cast<int32_t>(u.size());
         const std::size_t start = out.size();
         // A key is seldom longer than four bytes a character; ICU says how
@@ -188,7 +192,41 @@ public:
         }
     }
 
+    // The first bytes of AppendKey's key, up to count: ICU stops making the
+    // key once they are made, where a whole key takes every character of
+    // every level. The key is made by the same writer either way, so these
+    // are the whole key's first bytes; the key-order test holds it to that.
+    std::size_t KeyHead(std::string_view text, unsigned char* head, std::size_t count) const {
+        if (collator_) {
+            thread_local std::u16string u;
+            ToUtf16(text, u);
+            UCharIterator iterator;
+            uiter_setString(&iterator, u.data(), static_cast<int32_t>(u.size()));
+            std::uint32_t state[2] = {0, 0};
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t made = ucol_nextSortKeyPart(collator_->toUCollator(), &iterator, state,
+                                                      head, static_cast<int32_t>(count), &status);
+            // A key shorter than count comes without the closing zero byte
+            // of getSortKey, as AppendKey's keys do.
+            if (U_SUCCESS(status) && made >= 0)
+                return static_cast<std::size_t>(made);
+        }
+        // Without a collator, or where ICU fails, the whole key of AppendKey.
+        thread_local std::string key;
+        key.clear();
+        AppendKey(text, key);
+        const std::size_t n = std::min(count, key.size());
+        std::memcpy(head, key.data(), n);
+        return n;
+    }
+
 private:
+    static void ToUtf16(std::string_view text, std::u16string& u) {
+        static const Utf16Table table;
+        if (!table.Convert(text, u))
+            u = Cp932ToUtf16(text);
+    }
+
     std::unique_ptr<icu::Collator> collator_;
 };
 
@@ -257,6 +295,15 @@ LocaleSortKeyMaker::~LocaleSortKeyMaker() = default;
 
 void LocaleSortKeyMaker::Append(std::string_view cp932, std::string& out) const {
     collator_->collator.AppendKey(cp932, out);
+}
+
+int LocaleSortKeyMaker::Compare(std::string_view a, std::string_view b) const {
+    return collator_->collator.Compare(a, b);
+}
+
+std::size_t LocaleSortKeyMaker::Head(std::string_view cp932, unsigned char* head,
+                                     std::size_t count) const {
+    return collator_->collator.KeyHead(cp932, head, count);
 }
 
 } // namespace vokabo

@@ -58,8 +58,9 @@ TEST(ProgressChart, ReadsTheRecordsDateWithItsTwoDigitYear) {
         SCOPED_TRACE(c.field);
         std::int32_t day = -1;
         ASSERT_EQ(ParseRecordDay(c.field, c.thisYear, day), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(DateOfDay(day), c.date);
+        }
     }
 }
 

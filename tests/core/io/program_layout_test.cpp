@@ -12,12 +12,17 @@
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vokabo;
 using vokabo::test::TempFolder;
@@ -162,6 +167,95 @@ TEST_F(InstalledLayoutTest, LearnersFilesGoToTheXdgFoldersAndTheSampleDrillsAtOn
     EXPECT_EQ(again.AnserType, 3);
     EXPECT_FALSE(fs::exists(data / "vokabo/Dictionary/Sample.csv"));
     EXPECT_TRUE(fs::exists(data / "vokabo/Dictionary/Mine.csv"));
+}
+
+// A data folder that cannot be made or written is named at start with the
+// system's reason; nothing is given into it.
+TEST_F(InstalledLayoutTest, AFolderThatCannotBeMadeOrWrittenIsNamedWithWhy) {
+    const std::string home = temp_.Path() + "/home";
+    const std::string file = temp_.Path() + "/a file";
+    const std::string locked = temp_.Path() + "/locked";
+    WriteFile(file, "x");
+    fs::create_directories(locked + "/vokabo");
+    fs::permissions(locked + "/vokabo", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        std::string dataHome;
+        std::string what;
+        int error;
+        bool needsRights; // permission bits do not stop root
+    } const cases[] = {
+        {file, " を作成できません。", ENOTDIR, false},
+        {locked, " に書き込めません。", EACCES, true},
+    };
+    ScopedVariable h("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome);
+        if (c.needsRights && ::geteuid() == 0)
+            continue;
+        ScopedVariable d("XDG_DATA_HOME", c.dataHome.c_str());
+        const ProgramLayout layout = Layout();
+        EXPECT_EQ(layout.folderProblem, layout.dataDir + Sjis(c.what) + "\n(" +
+                                            FromSystemPath(std::strerror(c.error)) + ")");
+        EXPECT_EQ(ToSystemPath(layout.dataDir), c.dataHome + "/vokabo");
+        EXPECT_FALSE(fs::exists(c.dataHome + "/vokabo/Dictionary"));
+    }
+    fs::permissions(locked + "/vokabo", fs::perms::owner_all);
+}
+
+// A first start whose copy of the sample fails (a full disk; here a file
+// size limit) says so and leaves no dictionary; a later start gives the sample.
+TEST_F(InstalledLayoutTest, ASampleThatCouldNotBeCopiedIsGivenAtALaterStart) {
+    const fs::path data = fs::path(temp_.Path()) / "data";
+    ScopedVariable h("HOME", temp_.Path().c_str());
+    ScopedVariable d("XDG_DATA_HOME", data.c_str());
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    {
+        // Writing past the limit fails with EFBIG once SIGXFSZ is ignored.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old;
+        tiny.rlim_cur = 4;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const ProgramLayout first = Layout();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(first.folderProblem, first.dataDir + Sjis("/Dictionary に書き込めません。\n(") +
+                                           FromSystemPath(std::strerror(EFBIG)) +
+                                           Sjis(")\nサンプルの辞書は次回の起動時にコピーします。"));
+    }
+    EXPECT_TRUE(fs::is_empty(data / "vokabo/Dictionary"));
+    EXPECT_FALSE(fs::exists(data / "vokabo" / kSampleGivenNote));
+
+    const ProgramLayout later = Layout();
+    EXPECT_EQ(later.folderProblem, "");
+    EXPECT_EQ(ReadFile(data / "vokabo/Dictionary/Sample.csv"),
+              ReadFile(share_ / "Dictionary/Sample.csv"));
+    EXPECT_TRUE(fs::is_symlink(data / "vokabo/Wave/apple.wav"));
+    EXPECT_TRUE(fs::exists(data / "vokabo" / kSampleGivenNote));
+}
+
+// A sample the learner deleted is not given again: after a start that gave
+// it, and after a start of a version that kept no note of the giving.
+TEST_F(InstalledLayoutTest, ADeletedSampleIsNotGivenAgain) {
+    const fs::path data = fs::path(temp_.Path()) / "data";
+    ScopedVariable h("HOME", temp_.Path().c_str());
+    ScopedVariable d("XDG_DATA_HOME", data.c_str());
+    for (const bool earlierVersion : {false, true}) {
+        SCOPED_TRACE(earlierVersion ? "no note kept" : "given here");
+        fs::remove_all(data);
+        if (earlierVersion)
+            WriteFile(data / "vokabo/Dictionary/Sample.csv",
+                      ReadFile(share_ / "Dictionary/Sample.csv"));
+        else
+            EXPECT_EQ(Layout().folderProblem, "");
+        ASSERT_TRUE(fs::exists(data / "vokabo/Dictionary/Sample.csv"));
+        // A start while it is there, then the learner deletes it.
+        EXPECT_EQ(Layout().folderProblem, "");
+        fs::remove(data / "vokabo/Dictionary/Sample.csv");
+
+        EXPECT_EQ(Layout().folderProblem, "");
+        EXPECT_TRUE(fs::is_empty(data / "vokabo/Dictionary"));
+    }
 }
 
 // Where the settings and data folders are, by the XDG variables and HOME.

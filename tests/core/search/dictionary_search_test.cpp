@@ -341,12 +341,118 @@ TEST_F(SearchTest, ALongListSortsInTheComparisonsOrder) {
         std::vector<bool> seen(lines.size());
         for (std::size_t r = 0; r < search_.RowCount(); ++r) {
             seen[std::stoul(search_.Cell(r, 1))] = true;
-            if (r > 0)
+            if (r > 0) {
                 ASSERT_LE(search_.ListView_SearchCompare(r - 1, r, 0), 0)
                     << "click " << click << " row " << r;
+            }
         }
         EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(lines.size()));
     }
+}
+
+// A field of a line, quoted where its text needs it.
+std::string FieldOf(const std::string& cp932) {
+    if (cp932.find_first_of(" ,\"") == std::string::npos)
+        return cp932;
+    std::string out = "\"";
+    for (char c : cp932)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+class SortOrderTest : public SearchTest {
+protected:
+    // Sorts rows "word,number" (words in CP932, as they are) by word, both
+    // ways, and holds the rows' order to the order of the words' whole
+    // collation keys, rows with equal keys in the order they had (read
+    // backwards descending). The word column, since a line whose meaning is
+    // empty is no row; the three columns are sorted alike.
+    void ExpectWholeKeyOrder(const std::vector<std::string>& words) {
+        std::string text;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            text += FieldOf(words[i]) + "," + std::to_string(i) + "\r\n";
+        folder_.Write("Order.csv", text);
+        ASSERT_TRUE(dictionary_.LoadDictionaryFile(folder_.Path("Order.csv")));
+        ASSERT_EQ(search_.SearchDictionary("", SearchFields::WordAndMeaning), words.size());
+
+        std::vector<std::string> keys;
+        for (const std::string& word : words)
+            keys.push_back(LocaleSortKeyIgnoreCase(word));
+        std::vector<std::size_t> expected(words.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+
+        for (int click = 0; click < 2; ++click) {
+            search_.ListView_SearchColumnClick(0);
+            std::vector<std::size_t> got;
+            for (std::size_t r = 0; r < search_.RowCount(); ++r)
+                got.push_back(std::stoul(search_.Cell(r, 1)));
+            // Report the first row out of place, not a million.
+            const auto [at, want] = std::mismatch(got.begin(), got.end(), expected.begin());
+            ASSERT_TRUE(at == got.end() && got.size() == expected.size())
+                << "click " << click << ", row " << (at - got.begin()) << ": "
+                << Cp932ToUtf8(words[*at]) << " where " << Cp932ToUtf8(words[*want]) << " belongs";
+            std::reverse(expected.begin(), expected.end());
+        }
+    }
+};
+
+// Texts whose order is settled past a key's first bytes, or not at all.
+TEST_F(SortOrderTest, HardCasesGoInTheOrderOfTheirWholeKeys) {
+    std::vector<std::string> texts = {
+        // Long shared starts, differing in a letter, its case or only in
+        // being longer.
+        "internationalization", "internationalisation", "Internationalization",
+        "INTERNATIONALIZATIONS", "international", "internationalizatio",
+        // Case alone: equal keys, so the rows keep their order.
+        "Apple", "apple", "APPLE",
+        // Not CP932: a lone lead byte at the end, bytes no character
+        // starts with, an unassigned pair.
+        "internationalization\x81", "\x80", "abc\xFF", "internationalizatio\xA0", "\x85\x40",
+        // Empty, blank, and a doubled quote read from a quoted field.
+        "", " ", "say \"hi\" to them all", "say \"hi\" to them al", std::string(300, 'q'),
+        std::string(300, 'q') + "Q", std::string(299, 'q') + "r"};
+    for (const char* utf8 :
+         {// Equal starts, different ends; kana and kanji mixed.
+          "国際化国際化国際化b", "国際化国際化国際化A", "国際化国際化国際化a", "国際化国際化国際化",
+          "果物くだもの果物くだもの", "果物くだもの果物くだものX", "くだもの果物くだもの果物",
+          "果物", "くだもの",
+          // Differing past the first bytes in the second level only (a
+          // voicing mark), or not at that strength at all (kana kind,
+          // width, case).
+          "はははははははは", "はははははははば", "ばははははははは", "ははははははははは",
+          "あいうえおかきくけこ", "アイウエオカキクケコ", "ｱｲｳｴｵｶｷｸｹｺ", "ＡＰＰＬＥ", "ａｐｐｌｅ",
+          "ΩΩΩΩΩΩΩΩ", "ωωωωωωωω", "、、、、、、、、、", "〆切、〆切り、〆切日",
+          "〆切、〆切り、締め切り", "〆切、〆切り、お休み中"})
+        texts.push_back(Sjis(utf8));
+    // Each text twice, the second time the other way round: equal texts
+    // apart, and every pair met both ways.
+    std::vector<std::string> words = texts;
+    words.insert(words.end(), texts.rbegin(), texts.rend());
+    ExpectWholeKeyOrder(words);
+}
+
+// A list long enough to be sorted on two threads, of texts made of a few
+// pieces, so that most share long starts with others and many repeat.
+TEST_F(SortOrderTest, AGeneratedListGoesInTheOrderOfTheWholeKeys) {
+    std::vector<std::string> pieces = {"inter", "Inter", "national", "ization", "\x80", " ", "q"};
+    for (const char* utf8 : {"国際化", "こくさい", "コクサイ", "ｺｸｻｲ", "は", "ば", "、"})
+        pieces.push_back(Sjis(utf8));
+    std::vector<std::string> words;
+    std::uint64_t state = 7;
+    for (int i = 0; i < 70000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        std::uint64_t bits = state;
+        std::string word;
+        for (int k = static_cast<int>(bits % 9); k > 0; --k) {
+            bits /= 9;
+            word += pieces[bits % pieces.size()];
+        }
+        words.push_back(word);
+    }
+    ExpectWholeKeyOrder(words);
 }
 
 TEST_F(SearchTest, RowsOutliveALoadOfAnotherDictionary) {

@@ -1,5 +1,7 @@
 #include "text/Cp932.h"
+#include "text/SortKeyMaker.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -36,6 +38,33 @@ TEST(AppendLocaleSortKey, AppendsToWhatIsThere) {
     EXPECT_EQ(out, "xy" + Key("apple"));
     EXPECT_EQ(Key("apple"), Key("APPLE"));
     EXPECT_FALSE(Key("a").empty());
+}
+
+// A head is the whole key's first bytes, for every length asked, whatever
+// the text: a sort that compares heads first and whole keys only on a tie
+// then keeps the whole keys' order.
+TEST(LocaleSortKeyMaker, HeadIsTheStartOfTheWholeKey) {
+    std::vector<std::string> texts = {
+        "",      " ",    "a",       "A",        "internationalization", "INTERNATIONALIZATIONS",
+        "a\x80", "\xFF", "abc\x81", "\x85\x40", std::string(300, 'z')};
+    for (const char* utf8 : {"果物", "くだもの", "果物くだもの果物くだもの", "ｸﾀﾞﾓﾉ",
+                             "ばばばばばばばば", "Ωω", "国際化国際化国際化b", "、"})
+        texts.push_back(Sjis(utf8));
+    const LocaleSortKeyMaker maker;
+    for (const std::string& text : texts) {
+        std::string whole;
+        maker.Append(text, whole);
+        ASSERT_EQ(whole, Key(text));
+        for (std::size_t count = 0; count <= whole.size() + 2; ++count) {
+            std::string head(count + 1, '\x7F'); // one byte past count: never written
+            const std::size_t made =
+                maker.Head(text, reinterpret_cast<unsigned char*>(head.data()), count);
+            EXPECT_EQ(made, std::min(count, whole.size())) << Cp932ToUtf8(text) << " " << count;
+            EXPECT_EQ(head.substr(0, made), whole.substr(0, made))
+                << Cp932ToUtf8(text) << " " << count;
+            EXPECT_EQ(head[count], '\x7F') << Cp932ToUtf8(text) << " " << count;
+        }
+    }
 }
 
 } // namespace
