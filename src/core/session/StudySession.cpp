@@ -19,7 +19,7 @@ StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock,
       dictionary_(settings, prompt), selector_(settings, dictionary_),
       run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, sound, history,
            views.run),
-      setup_(settings, dictionary_, selector_, Random(), prompt, views.setup) {
+      setup_(settings, dictionary_, selector_, prompt, views.setup) {
     run_.SetEvents(this);
     setup_.SetEvents(this);
 }

@@ -1,6 +1,5 @@
 #include "study/StudySetup.h"
 
-#include "Random.h"
 #include "dictionary/DictionarySelector.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
@@ -12,9 +11,9 @@
 namespace vokabo {
 
 StudySetup::StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,
-                       RandomSource& random, Prompt& prompt, StudySetupView& view)
-    : settings_(settings), dictionary_(dictionary), selector_(selector), random_(random),
-      prompt_(prompt), view_(view) {}
+                       Prompt& prompt, StudySetupView& view)
+    : settings_(settings), dictionary_(dictionary), selector_(selector), prompt_(prompt),
+      view_(view) {}
 
 void StudySetup::FormCreate() {
     HeldSettingsWriteErrors held(settings_);

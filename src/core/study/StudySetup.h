@@ -20,7 +20,6 @@ namespace vokabo {
 class Dictionary;
 class DictionarySelector;
 class Prompt;
-class RandomSource;
 class SetupEvents;
 class StudySetupView;
 class TIniFileUnit;
@@ -28,7 +27,7 @@ class TIniFileUnit;
 class StudySetup {
 public:
     StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,
-               RandomSource& random, Prompt& prompt, StudySetupView& view);
+               Prompt& prompt, StudySetupView& view);
 
     // Who hears that a dictionary was loaded (nothing when none is set).
     void SetEvents(SetupEvents* events) { events_ = events; }
@@ -80,7 +79,6 @@ private:
     TIniFileUnit& settings_;
     Dictionary& dictionary_;
     DictionarySelector& selector_;
-    RandomSource& random_;
     Prompt& prompt_;
     StudySetupView& view_;
     SetupEvents* events_ = nullptr;

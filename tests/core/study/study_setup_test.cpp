@@ -2,7 +2,6 @@
 // folder in a temporary directory (settings file, dictionary folder), and a
 // recording view that stands in for the main window's tool bar.
 #include "Error.h"
-#include "Random.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
 #include "fakes/FakePrompt.h"
@@ -50,8 +49,7 @@ protected:
         settings_ = std::make_unique<TIniFileUnit>(folder_.Path("vokabo"));
         dictionary_ = std::make_unique<Dictionary>(*settings_, prompt_);
         selector_ = std::make_unique<DictionarySelector>(*settings_, *dictionary_);
-        setup_ = std::make_unique<StudySetup>(*settings_, *dictionary_, *selector_, random_,
-                                              prompt_, view_);
+        setup_ = std::make_unique<StudySetup>(*settings_, *dictionary_, *selector_, prompt_, view_);
         setup_->SetEvents(&view_);
         return *setup_;
     }
@@ -74,7 +72,6 @@ protected:
     test::TempFolder folder_;
     FakePrompt prompt_;
     FakeStudySetupView view_;
-    RandomSource random_;
     std::unique_ptr<TIniFileUnit> settings_;
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<DictionarySelector> selector_;
