@@ -9,6 +9,7 @@
 #include "fakes/FakePrompt.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
+#include "support/Controls.h"
 #include "text/Cp932.h"
 
 #include <QDir>
@@ -95,10 +96,7 @@ public:
     // A control of the main window by its name; a missing one ends the test
     // program.
     template <typename T = QWidget> T* Find(const char* name) {
-        T* w = program->mainForm.findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::Find<T>(&program->mainForm, name);
     }
 
     testing::FakePrompt prompt;
