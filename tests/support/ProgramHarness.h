@@ -4,13 +4,13 @@
 // system's clock and a real sound player.
 #pragma once
 
+#include "app/Program.h"
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
 #include "support/Controls.h"
 #include "text/Cp932.h"
-#include "ui/Program.h"
 
 #include <QDir>
 #include <QFile>

@@ -602,7 +602,7 @@ protected:
 
     // Answers every problem of the run: the words in miss wrong once, then
     // right. Returns the words asked, in order.
-    Strings Drill(std::int32_t mode, const std::set<std::string>& miss) {
+    Strings Drill(StudyMode mode, const std::set<std::string>& miss) {
         Strings asked;
         int steps = 0;
         while (run_->IsStudying() && ++steps < 50) {
@@ -757,8 +757,8 @@ TEST_F(WeakRunTest, TimeUpAndEveryChoiceModeMark) {
     EXPECT_EQ(Weak(), "d.csv,apple,A,0\r\n");
     // No choice picked in a four-choice mode is wrong too.
     settings_->IsAnserTime = 0;
-    for (std::int32_t mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
-        SCOPED_TRACE(mode);
+    for (StudyMode mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
+        SCOPED_TRACE(ModeIndex(mode));
         std::filesystem::remove(folder_.Path("vokabo.weak"));
         weak_->Load();
         run_->BitBtn_StartClick(mode);
