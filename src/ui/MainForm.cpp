@@ -9,6 +9,7 @@
 #include "ui/HistoryForm.h"
 #include "ui/MnemonicPriority.h"
 #include "ui/QtText.h"
+#include "ui/SearchPanel.h"
 #include "ui/SetEnvForm.h"
 #include "ui/UpDown.h"
 
@@ -41,7 +42,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::SetSession(StudySession& session) {
     session_ = &session;
-    WireSearch();
+    Panel_Search->SetSession(session);
 }
 
 void TMainForm::Wire() {
@@ -202,6 +203,10 @@ bool TMainForm::event(QEvent* event) {
         ListAheadWanted();
     }
     return QMainWindow::event(event);
+}
+
+void TMainForm::SearchRequested() {
+    Panel_Search->SearchDictionary();
 }
 
 void TMainForm::ListAheadWanted() {

@@ -152,14 +152,18 @@ std::optional<std::string> StudySession::WeakWordCountText() const {
 
 // --- The search mode ------------------------------------------------------------
 
-bool StudySession::SearchDictionary(const std::string& text, SearchFields fields) {
+std::optional<std::size_t> StudySession::SearchDictionary(const std::string& text,
+                                                           SearchFields fields) {
     search_.SearchDictionary(text, fields);
     if (search_.RowCount() == 0) {
         // Nothing is left to play.
         runView_.EnablePronunciation(false);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    // The button follows the first row from here, not from the list's
+    // signal when the window selects it.
+    SearchRowChanged(0);
+    return 0;
 }
 
 std::optional<SearchSortShown> StudySession::SortSearch(int column,

@@ -84,10 +84,10 @@ public:
     // Builds the next run's problem list while the window is idle.
     void BuildListAhead();
 
-    // The search mode: a search with the field's text; false when it found
-    // nothing (the pronunciation button is then disabled; otherwise the
-    // window selects the first row, which sets it).
-    bool SearchDictionary(const std::string& text, SearchFields fields);
+    // The search mode: a search with the field's text. The row to select
+    // (the first), with the pronunciation button set from it; nothing when
+    // the search found nothing, and the button is then disabled.
+    std::optional<std::size_t> SearchDictionary(const std::string& text, SearchFields fields);
     // A click on a column's header, with the row selected before (if any);
     // nothing for a column the list does not have.
     std::optional<SearchSortShown> SortSearch(int column, std::optional<std::size_t> selectedRow);

@@ -218,6 +218,22 @@ TEST_F(StudySessionTest, TheSearchModeSearchesAndSpeaksTheSelectedRow) {
     EXPECT_TRUE(runView_.playedPaths[0].ends_with("f.wav"));
 }
 
+TEST_F(StudySessionTest, ASearchSelectsItsFirstRowAndSetsThePronunciationFromIt) {
+    // The button is set by the search itself, not left to the list's
+    // selection signal.
+    const struct {
+        const char* text;
+        bool sound;
+    } searches[] = {{"f", true}, {"b", false}, {"", true}};
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.text);
+        runView_.pronunciation = !s.sound;
+        EXPECT_EQ(session_->SearchDictionary(s.text, SearchFields::WordAndMeaning),
+                  std::optional<std::size_t>(0));
+        EXPECT_EQ(runView_.pronunciation, s.sound);
+    }
+}
+
 TEST_F(StudySessionTest, ASortKeepsTheSelectedEntrySelected) {
     ASSERT_TRUE(session_->SearchDictionary("", SearchFields::WordAndMeaning));
     // Sorting the words twice turns them round: "b" (row 1) ends at row 4.
