@@ -116,8 +116,9 @@ private:
 
     // The one of EditBox_Problem and Memo_Problem shown.
     QWidget* ProblemDisplay() const;
-    // Starts the editor with the argument; says which program failed to start.
-    void StartEditor(const std::optional<std::string>& argument);
+    // Starts the editor the session names; the session says which program
+    // failed to start.
+    void StartEditor(const EditorCommand& command);
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();

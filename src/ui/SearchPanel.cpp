@@ -133,8 +133,7 @@ void SearchPanel::SearchDictionary() {
 
 void SearchPanel::ListView_SearchColumnClick(int column) {
     WaitCursor wait;
-    const std::optional<SearchSortShown> shown =
-        session_->SortSearch(column, CurrentSelectedRow());
+    const std::optional<SearchSortShown> shown = session_->SortSearch(column, CurrentSelectedRow());
     if (!shown)
         return;
     model_->Refresh();
@@ -175,9 +174,9 @@ std::optional<std::size_t> SearchPanel::CurrentSelectedRow() const {
 }
 
 void SearchPanel::Select(std::size_t row) {
-    ListView_Search->selectionModel()->setCurrentIndex(
-        model_->index(static_cast<int>(row), 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView_Search->selectionModel()->setCurrentIndex(model_->index(static_cast<int>(row), 0),
+                                                       QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
 }
 
 } // namespace vokabo

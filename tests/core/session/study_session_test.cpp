@@ -249,6 +249,32 @@ TEST_F(StudySessionTest, ASortKeepsTheSelectedEntrySelected) {
     EXPECT_FALSE(session_->SortSearch(-1, 0));
 }
 
+TEST_F(StudySessionTest, TheFileMenuNamesTheEditorAndSaysWhichProgramFailed) {
+    settings_->EditProgram = "my-editor --wait";
+    settings_->HelpFileName = "/help/index.html";
+    const struct {
+        EditorCommand (StudySession::*command)() const;
+        std::optional<std::string> argument;
+    } commands[] = {
+        {&StudySession::Menu_File_NewDictionaryClick, settings_->DictionaryDir},
+        {&StudySession::Menu_File_OpenDictionaryClick, settings_->DictionaryDir + "/a.csv"},
+        {&StudySession::Menu_File_ViewSampleClick, settings_->DictionaryDir + "/Sample.csv"},
+    };
+    for (const auto& c : commands) {
+        const EditorCommand command = (*session_.*c.command)();
+        EXPECT_EQ(command.program, "my-editor --wait");
+        ASSERT_TRUE(command.argument);
+        EXPECT_TRUE(command.argument->ends_with(*c.argument)) << *command.argument;
+    }
+    EXPECT_EQ(session_->Menu_Help_HelpClick(), "/help/index.html");
+
+    prompt_.messages.clear();
+    session_->EditorNotStarted(Sjis("/opt/ない/ed"));
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompt_.LastUtf8(), "/opt/ない/ed を起動できません");
+}
+
 TEST_F(StudySessionTest, TheChartsTodayIsTheClocksDate) {
     EXPECT_EQ(session_->Today(), DayNumber(2024, 3, 5));
 }
