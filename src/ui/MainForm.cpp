@@ -9,6 +9,7 @@
 #include "ui/HistoryForm.h"
 #include "ui/MnemonicPriority.h"
 #include "ui/QtText.h"
+#include "ui/SearchPanel.h"
 #include "ui/SetEnvForm.h"
 #include "ui/UpDown.h"
 
@@ -41,7 +42,7 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::SetSession(StudySession& session) {
     session_ = &session;
-    WireSearch();
+    Panel_Search->SetSession(session);
 }
 
 void TMainForm::Wire() {
@@ -171,24 +172,25 @@ void TMainForm::ShowProblemDisplay(bool memo) {
 }
 
 void TMainForm::Menu_File_NewDictionaryClick() {
-    StartEditor(session_->Selector().NewDictionaryArgument());
+    StartEditor(session_->Menu_File_NewDictionaryClick());
 }
 
 void TMainForm::Menu_File_OpenDictionaryClick() {
-    StartEditor(session_->Selector().OpenDictionaryArgument());
+    StartEditor(session_->Menu_File_OpenDictionaryClick());
 }
 
 void TMainForm::Menu_File_ViewSampleClick() {
-    StartEditor(session_->Selector().ViewSampleArgument());
+    StartEditor(session_->Menu_File_ViewSampleClick());
 }
 
-void TMainForm::StartEditor(const std::optional<std::string>& argument) {
-    if (std::optional<std::string> failed = launcher_.StartEditor(settings_.EditProgram, argument))
-        prompt_.Show(MessageKind::Error, *failed + Sjis(" を起動できません"));
+void TMainForm::StartEditor(const EditorCommand& command) {
+    if (std::optional<std::string> failed =
+            launcher_.StartEditor(command.program, command.argument))
+        session_->EditorNotStarted(*failed);
 }
 
 void TMainForm::Menu_Help_HelpClick() {
-    launcher_.OpenDocument(settings_.HelpFileName);
+    launcher_.OpenDocument(session_->Menu_Help_HelpClick());
 }
 
 void TMainForm::Menu_Help_VersionClick() {
@@ -202,6 +204,10 @@ bool TMainForm::event(QEvent* event) {
         ListAheadWanted();
     }
     return QMainWindow::event(event);
+}
+
+void TMainForm::SearchRequested() {
+    Panel_Search->SearchDictionary();
 }
 
 void TMainForm::ListAheadWanted() {

@@ -1,8 +1,8 @@
 // The main window: the tool bar's mode, dictionary and block selectors, the
-// study area for each mode, the search panel, the button column and the menu.
-// It builds and wires its controls; each handler hands its event to the one
-// session it is given (StudySession), which shows what it decides through
-// SessionView.
+// study area for each mode, the search panel (SearchPanel), the button column
+// and the menu. It builds and wires its controls; each handler hands its
+// event to the one session it is given (StudySession), which shows what it
+// decides through SessionView.
 #pragma once
 
 #include "session/SessionView.h"
@@ -20,7 +20,6 @@
 class QAction;
 class QComboBox;
 class QFrame;
-class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -29,13 +28,12 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QShortcut;
-class QTableView;
 
 namespace vokabo {
 
 class Launcher;
 class Prompt;
-class SearchModel;
+class SearchPanel;
 class StudyHistory;
 class TForm_Finish;
 class TForm_StudyHistory;
@@ -103,11 +101,6 @@ public slots:
     void Menu_Study_WeakWordsClick();
     void Menu_Study_ProgressChartClick();
 
-    // The search mode (MainFormSearch.cpp).
-    void SearchDictionary();
-    void ListView_SearchColumnClick(int column);
-    void ListView_SearchChange(const QItemSelection& selected, const QItemSelection& deselected);
-
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -117,24 +110,18 @@ private:
     void BuildControls();
     void BuildToolBar(QWidget* client);
     void BuildStudyArea(QWidget* client);
-    void BuildSearchPanel(QWidget* client);
     void BuildButtons(QWidget* client);
     void BuildMenus();
     void Wire();
 
     // The one of EditBox_Problem and Memo_Problem shown.
     QWidget* ProblemDisplay() const;
-    // Starts the editor with the argument; says which program failed to start.
-    void StartEditor(const std::optional<std::string>& argument);
+    // Starts the editor the session names; the session says which program
+    // failed to start.
+    void StartEditor(const EditorCommand& command);
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();
-    // The result list's look; then, given the session, its model over the
-    // session's search, its columns and its handlers.
-    void SetUpSearchList();
-    void WireSearch();
-    // The row selected in the result list, if any.
-    std::optional<std::size_t> SelectedSearchRow() const;
 
     // The settings dialog's side (MainFormSettings.cpp).
     void WireSettings();
@@ -193,9 +180,6 @@ private:
     bool painted_ = false;
     QTimer* prepareTimer_ = nullptr;
 
-    // The result list's model over the session's search.
-    SearchModel* searchModel_ = nullptr;
-
     // Controls, named as their objectName.
     QFrame* ToolBarPanel = nullptr;
     QLabel* Label8 = nullptr;
@@ -232,12 +216,8 @@ private:
     QProgressBar* ProgressBar_RightAnserRate = nullptr;
     QLabel* Label_ProgressRightAnserRate = nullptr;
 
-    QFrame* Panel_Search = nullptr;
-    QLineEdit* Edit_Search = nullptr;
-    QRadioButton* RadioButton_SearchAll = nullptr;
-    QRadioButton* RadioButton_SearchWord = nullptr;
-    QRadioButton* RadioButton_SearchMean = nullptr;
-    QTableView* ListView_Search = nullptr;
+    // The search mode's controls, and its side of the session.
+    SearchPanel* Panel_Search = nullptr;
 
     QPushButton* BitBtn_Start = nullptr;
     QPushButton* BitBtn_Enter = nullptr;

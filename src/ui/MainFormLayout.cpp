@@ -8,12 +8,12 @@
 #include "ui/MainForm.h"
 #include "ui/QtText.h"
 #include "ui/Resources.h"
+#include "ui/SearchPanel.h"
 #include "ui/UpDown.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTableView>
 #include <QTimer>
 
 namespace vokabo {
@@ -56,7 +55,7 @@ void TMainForm::BuildControls() {
 
     BuildToolBar(client);
     BuildStudyArea(client);
-    BuildSearchPanel(client);
+    Panel_Search = new SearchPanel(client);
     BuildButtons(client);
     BuildMenus();
     FitLabelsToText(client);
@@ -224,38 +223,6 @@ void TMainForm::BuildStudyArea(QWidget* client) {
         *r.value = MakeLabel(Panel_Progress, r.valueName, QString::fromUtf8(r.valueText),
                              {462, top + 4, 70, 16});
     }
-}
-
-void TMainForm::BuildSearchPanel(QWidget* client) {
-    Panel_Search = MakePanel(client, "Panel_Search", {0, 44, 565, 373}, QFrame::NoFrame);
-    auto* label3 =
-        MakeLabel(Panel_Search, "Label3", QStringLiteral("検索文字列(&M):"), {16, 14, 96, 16});
-    Edit_Search = Make<QLineEdit>(Panel_Search, "Edit_Search", {112, 10, 300, 24});
-    label3->setBuddy(Edit_Search);
-    RadioButton_SearchAll =
-        Make<QRadioButton>(Panel_Search, "RadioButton_SearchAll", {16, 42, 150, 20});
-    RadioButton_SearchAll->setText(QStringLiteral("単語と意味で検索(&A)"));
-    RadioButton_SearchAll->setChecked(true);
-    RadioButton_SearchWord =
-        Make<QRadioButton>(Panel_Search, "RadioButton_SearchWord", {176, 42, 120, 20});
-    RadioButton_SearchWord->setText(QStringLiteral("単語の検索(&B)"));
-    RadioButton_SearchMean =
-        Make<QRadioButton>(Panel_Search, "RadioButton_SearchMean", {306, 42, 120, 20});
-    RadioButton_SearchMean->setText(QStringLiteral("意味の検索(&C)"));
-    MakeLabel(Panel_Search, "Label15",
-              QStringLiteral("※検索文字列を空で検索すると全ての単語が検索結果に表示されます。"),
-              {16, 70, 540, 16});
-    auto* label6 =
-        MakeLabel(Panel_Search, "Label6", QStringLiteral("検索結果(&N):"), {16, 98, 90, 16});
-    MakeLabel(Panel_Search, "Label9",
-              QStringLiteral("※下記リストのカラム部分をクリックするとソートできます。"),
-              {112, 98, 440, 16});
-    ListView_Search = Make<QTableView>(Panel_Search, "ListView_Search", {16, 118, 533, 247});
-    ListView_Search->setAccessibleName(QStringLiteral("検索結果"));
-    SetUpSearchList();
-    label6->setBuddy(ListView_Search);
-    Panel_Search->hide();
-    Panel_Search->setEnabled(false);
 }
 
 void TMainForm::BuildButtons(QWidget* client) {

@@ -5,13 +5,13 @@
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/QtText.h"
+#include "ui/SearchPanel.h"
 #include "ui/WidgetHelpers.h"
 #include "ui/WrongForm.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTableView>
 #include <QTimer>
 
 namespace vokabo {
@@ -80,11 +79,7 @@ void TMainForm::Timer_WaitNextWaveStudyTimer() {
 
 void TMainForm::BitBtn_PronunciationClick() {
     // The result row selected, for the search mode.
-    std::optional<std::size_t> row;
-    const QModelIndexList rows = ListView_Search->selectionModel()->selectedRows();
-    if (!rows.isEmpty())
-        row = static_cast<std::size_t>(rows.first().row());
-    session_->BitBtn_PronunciationClick(row);
+    session_->BitBtn_PronunciationClick(Panel_Search->SelectedRow());
 }
 
 void TMainForm::PickChoice(int k) {

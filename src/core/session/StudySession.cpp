@@ -3,6 +3,7 @@
 #include "Random.h"
 #include "history/ProgressChart.h"
 #include "ports/Clock.h"
+#include "ports/Prompt.h"
 #include "ports/SoundPlayer.h"
 #include "session/SessionView.h"
 #include "settings/IniFileUnit.h"
@@ -19,7 +20,7 @@ StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock,
       dictionary_(settings, prompt), selector_(settings, dictionary_),
       run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, sound, history,
            views.run),
-      setup_(settings, dictionary_, selector_, prompt, views.setup) {
+      setup_(settings, dictionary_, selector_, prompt, views.setup), prompt_(prompt) {
     run_.SetEvents(this);
     setup_.SetEvents(this);
 }
@@ -117,6 +118,28 @@ void StudySession::FormClose() {
     run_.FormClose();
 }
 
+// --- Other programs -------------------------------------------------------------
+
+EditorCommand StudySession::Menu_File_NewDictionaryClick() const {
+    return {settings_.EditProgram, selector_.NewDictionaryArgument()};
+}
+
+EditorCommand StudySession::Menu_File_OpenDictionaryClick() const {
+    return {settings_.EditProgram, selector_.OpenDictionaryArgument()};
+}
+
+EditorCommand StudySession::Menu_File_ViewSampleClick() const {
+    return {settings_.EditProgram, selector_.ViewSampleArgument()};
+}
+
+void StudySession::EditorNotStarted(const std::string& program) {
+    prompt_.Show(MessageKind::Error, program + Sjis(" を起動できません"));
+}
+
+std::string StudySession::Menu_Help_HelpClick() const {
+    return settings_.HelpFileName;
+}
+
 void StudySession::BuildListAhead() {
     run_.PrepareProblemList(setup_.Mode());
 }
@@ -152,14 +175,18 @@ std::optional<std::string> StudySession::WeakWordCountText() const {
 
 // --- The search mode ------------------------------------------------------------
 
-bool StudySession::SearchDictionary(const std::string& text, SearchFields fields) {
+std::optional<std::size_t> StudySession::SearchDictionary(const std::string& text,
+                                                          SearchFields fields) {
     search_.SearchDictionary(text, fields);
     if (search_.RowCount() == 0) {
         // Nothing is left to play.
         runView_.EnablePronunciation(false);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    // The button follows the first row from here, not from the list's
+    // signal when the window selects it.
+    SearchRowChanged(0);
+    return 0;
 }
 
 std::optional<SearchSortShown> StudySession::SortSearch(int column,

@@ -41,6 +41,13 @@ struct SearchSortShown {
     std::optional<std::size_t> select;
 };
 
+// A program to start for a command of the file menu: the editor as the
+// settings name it (EditProgram, CP932) and the argument it is given.
+struct EditorCommand {
+    std::string program;
+    std::optional<std::string> argument;
+};
+
 class StudySession : private RunEvents, private SetupEvents {
 public:
     StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock, SoundPlayer& sound,
@@ -81,13 +88,22 @@ public:
     // The main window closes.
     void FormClose();
 
+    // The file menu's editor commands and the help page: what the window
+    // starts; an editor that did not start is told here, by the program
+    // that failed.
+    EditorCommand Menu_File_NewDictionaryClick() const;
+    EditorCommand Menu_File_OpenDictionaryClick() const;
+    EditorCommand Menu_File_ViewSampleClick() const;
+    void EditorNotStarted(const std::string& program);
+    std::string Menu_Help_HelpClick() const;
+
     // Builds the next run's problem list while the window is idle.
     void BuildListAhead();
 
-    // The search mode: a search with the field's text; false when it found
-    // nothing (the pronunciation button is then disabled; otherwise the
-    // window selects the first row, which sets it).
-    bool SearchDictionary(const std::string& text, SearchFields fields);
+    // The search mode: a search with the field's text. The row to select
+    // (the first), with the pronunciation button set from it; nothing when
+    // the search found nothing, and the button is then disabled.
+    std::optional<std::size_t> SearchDictionary(const std::string& text, SearchFields fields);
     // A click on a column's header, with the row selected before (if any);
     // nothing for a column the list does not have.
     std::optional<SearchSortShown> SortSearch(int column, std::optional<std::size_t> selectedRow);
@@ -136,6 +152,8 @@ private:
     StudyRun run_;
     StudySetup setup_;
     DictionarySearch search_{dictionary_};
+    // The box for an editor that did not start.
+    Prompt& prompt_;
 };
 
 } // namespace vokabo

@@ -218,6 +218,22 @@ TEST_F(StudySessionTest, TheSearchModeSearchesAndSpeaksTheSelectedRow) {
     EXPECT_TRUE(runView_.playedPaths[0].ends_with("f.wav"));
 }
 
+TEST_F(StudySessionTest, ASearchSelectsItsFirstRowAndSetsThePronunciationFromIt) {
+    // The button is set by the search itself, not left to the list's
+    // selection signal.
+    const struct {
+        const char* text;
+        bool sound;
+    } searches[] = {{"f", true}, {"b", false}, {"", true}};
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.text);
+        runView_.pronunciation = !s.sound;
+        EXPECT_EQ(session_->SearchDictionary(s.text, SearchFields::WordAndMeaning),
+                  std::optional<std::size_t>(0));
+        EXPECT_EQ(runView_.pronunciation, s.sound);
+    }
+}
+
 TEST_F(StudySessionTest, ASortKeepsTheSelectedEntrySelected) {
     ASSERT_TRUE(session_->SearchDictionary("", SearchFields::WordAndMeaning));
     // Sorting the words twice turns them round: "b" (row 1) ends at row 4.
@@ -231,6 +247,32 @@ TEST_F(StudySessionTest, ASortKeepsTheSelectedEntrySelected) {
     EXPECT_EQ(session_->SortSearch(1, std::nullopt)->select, std::nullopt);
     EXPECT_FALSE(session_->SortSearch(3, 0));
     EXPECT_FALSE(session_->SortSearch(-1, 0));
+}
+
+TEST_F(StudySessionTest, TheFileMenuNamesTheEditorAndSaysWhichProgramFailed) {
+    settings_->EditProgram = "my-editor --wait";
+    settings_->HelpFileName = "/help/index.html";
+    const struct {
+        EditorCommand (StudySession::*command)() const;
+        std::optional<std::string> argument;
+    } commands[] = {
+        {&StudySession::Menu_File_NewDictionaryClick, settings_->DictionaryDir},
+        {&StudySession::Menu_File_OpenDictionaryClick, settings_->DictionaryDir + "/a.csv"},
+        {&StudySession::Menu_File_ViewSampleClick, settings_->DictionaryDir + "/Sample.csv"},
+    };
+    for (const auto& c : commands) {
+        const EditorCommand command = (*session_.*c.command)();
+        EXPECT_EQ(command.program, "my-editor --wait");
+        ASSERT_TRUE(command.argument);
+        EXPECT_TRUE(command.argument->ends_with(*c.argument)) << *command.argument;
+    }
+    EXPECT_EQ(session_->Menu_Help_HelpClick(), "/help/index.html");
+
+    prompt_.messages.clear();
+    session_->EditorNotStarted(Sjis("/opt/ない/ed"));
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    EXPECT_EQ(prompt_.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompt_.LastUtf8(), "/opt/ない/ed を起動できません");
 }
 
 TEST_F(StudySessionTest, TheChartsTodayIsTheClocksDate) {
