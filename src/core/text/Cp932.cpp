@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+#include <unordered_map>
 
 namespace vokabo {
 namespace {
@@ -22,6 +26,17 @@ public:
     // `replacement` and steps over `badStep(bytes left)` bytes.
     template <typename Out, typename BadStep>
     void Run(std::string_view in, Out& out, std::string_view replacement, BadStep badStep) {
+        RunWith(in, out, [&](const char* src, std::size_t left, Out& o) {
+            Append(o, replacement.data(), replacement.size());
+            return badStep(src, left);
+        });
+    }
+
+    // Converts in; on an input sequence that cannot be taken, onBad(position,
+    // bytes left, out) writes what stands for it and returns how many bytes
+    // to step over.
+    template <typename Out, typename OnBad>
+    void RunWith(std::string_view in, Out& out, OnBad onBad) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
@@ -37,8 +52,7 @@ public:
                 if (error == E2BIG)
                     continue;
                 // EILSEQ (bad or unmappable) or EINVAL (cut short at the end).
-                Append(out, replacement.data(), replacement.size());
-                std::size_t step = badStep(src, srcLeft);
+                std::size_t step = onBad(src, srcLeft, out);
                 src += step;
                 srcLeft -= step;
                 iconv(cd_, nullptr, nullptr, nullptr, nullptr);
@@ -46,11 +60,12 @@ public:
         }
     }
 
-private:
     static void Append(std::string& out, const char* p, std::size_t n) { out.append(p, n); }
     static void Append(std::u16string& out, const char* p, std::size_t n) {
         out.append(reinterpret_cast<const char16_t*>(p), n / 2);
     }
+
+private:
     iconv_t cd_;
 };
 
@@ -60,6 +75,14 @@ Converter& FromCp932ToUtf8() {
 }
 Converter& FromUtf8ToCp932() {
     thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+Converter& FromUtf16LeToUtf8() {
+    thread_local Converter c("UTF-8", "UTF-16LE");
+    return c;
+}
+Converter& FromUtf16BeToUtf8() {
+    thread_local Converter c("UTF-8", "UTF-16BE");
     return c;
 }
 Converter& FromCp932ToUtf16() {
@@ -112,7 +135,72 @@ std::size_t Utf16Step(const char* p, std::size_t left) {
     return 2;
 }
 
+// The code point of the UTF-8 sequence of step bytes at p.
+char32_t DecodeUtf8(const char* p, std::size_t step) {
+    const auto c = static_cast<unsigned char>(p[0]);
+    if (step == 1)
+        return c < 0x80 ? c : 0xFFFD;
+    char32_t cp = c & (0x7F >> step);
+    for (std::size_t i = 1; i < step; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+    return cp;
+}
+
+// The near form of a character CP932 lacks: its compatibility decomposition
+// without the accents, then ICU's Latin to ASCII rules (ß -> ss, ł -> l,
+// – -> -). Kept only when it comes out as printable ASCII; empty otherwise.
+// Made once per character and thread: a list in one foreign script repeats
+// the same few.
+const std::string& NearForm(char32_t cp) {
+    thread_local std::unordered_map<char32_t, std::string> cache;
+    auto found = cache.find(cp);
+    if (found != cache.end())
+        return found->second;
+    thread_local std::unique_ptr<icu::Transliterator> rules = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+            "NFKD; [:Nonspacing Mark:] Remove; Latin-ASCII; NFC", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(t) : nullptr;
+    }();
+    std::string near;
+    if (rules && cp != 0xFFFD) {
+        icu::UnicodeString text(static_cast<UChar32>(cp));
+        rules->transliterate(text);
+        text.toUTF8String(near);
+        for (char c : near)
+            if (c < 0x20 || c > 0x7E) {
+                near.clear();
+                break;
+            }
+    }
+    return cache.emplace(cp, std::move(near)).first->second;
+}
+
 } // namespace
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    Converter& c = bigEndian ? FromUtf16BeToUtf8() : FromUtf16LeToUtf8();
+    c.Run(bytes, out, "\xEF\xBF\xBD", Utf16Step);
+    return out;
+}
+
+std::string Utf8ToCp932Near(std::string_view utf8, const ReplacementSink& onReplace) {
+    std::string out;
+    out.reserve(utf8.size());
+    FromUtf8ToCp932().RunWith(utf8, out, [&](const char* src, std::size_t left, std::string& o) {
+        const std::size_t step = Utf8Step(src, left);
+        const char32_t cp = DecodeUtf8(src, step);
+        const std::string& near = NearForm(cp);
+        const std::string_view written = near.empty() ? std::string_view("?") : near;
+        o += written;
+        if (onReplace)
+            onReplace(static_cast<std::size_t>(src - utf8.data()), cp, written);
+        return step;
+    });
+    return out;
+}
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     std::string out;
