@@ -252,8 +252,8 @@ NewFileOutcome WriteNewFileAtomic(std::string_view pathCp932, std::string_view c
         // name that is taken just as well.
         if (errno == EINVAL || errno == ENOSYS)
             outcome = ::link(tmpl.c_str(), path.c_str()) == 0 ? NewFileOutcome::Written
-                      : errno == EEXIST                        ? NewFileOutcome::Exists
-                                                               : NewFileOutcome::Failed;
+                      : errno == EEXIST                       ? NewFileOutcome::Exists
+                                                              : NewFileOutcome::Failed;
         else
             outcome = errno == EEXIST ? NewFileOutcome::Exists : NewFileOutcome::Failed;
         ::unlink(tmpl.c_str());
