@@ -55,16 +55,18 @@ TEST(KvtmlReader, ExamplesOfAnotherProgram) {
         const SourceTable table = ReadKvtml(bytes);
         EXPECT_EQ(table.RowCount(), c.entries);
         EXPECT_EQ(table.lessons, c.lessons);
-        if (!c.columns.empty())
+        if (!c.columns.empty()) {
             EXPECT_EQ(table.columnNames, c.columns);
+        }
         const auto mapped = MapToDictionary(table, DefaultColumns(table));
         ASSERT_TRUE(mapped);
         EXPECT_EQ(mapped->summary.written + mapped->summary.skippedNoWord +
                       mapped->summary.skippedNoMeaning,
                   c.entries);
-        if (!c.firstLine.empty())
+        if (!c.firstLine.empty()) {
             EXPECT_EQ(Cp932ToUtf8(mapped->text.substr(0, mapped->text.find('\n') + 1)),
                       c.firstLine);
+        }
     }
 }
 

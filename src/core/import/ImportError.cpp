@@ -22,6 +22,8 @@ std::string MessageOf(ImportError::Kind kind) {
         return "暗号化された ZIP ファイルは取り込めません。";
     case Kind::NotCollection:
         return "Anki のデッキとして読めません。";
+    case Kind::WriteFailed:
+        return "ファイルに書き込めません。";
     case Kind::Cancelled:
         return "取り込みを中止しました。";
     }

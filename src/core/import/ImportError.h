@@ -17,6 +17,7 @@ public:
         BrokenZip,       // not a zip, or cut short, or a damaged entry
         EncryptedZip,
         NotCollection, // a package without a readable collection
+        WriteFailed,   // a file of the import could not be written
         Cancelled,
     };
     // detail: what the reader found (a line, an entry's name), UTF-8.

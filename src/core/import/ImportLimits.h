@@ -14,7 +14,7 @@ inline constexpr std::uint64_t kMaxTextBytes = 256ull << 20;
 inline constexpr std::uint64_t kMaxPackageBytes = 2ull << 30;
 // The collection database once out of the zip (and out of zstd): read into
 // memory, so it is held to this however the zip describes it.
-inline constexpr std::uint64_t kMaxCollectionBytes = 512ull << 20;
+inline constexpr std::uint64_t kMaxCollectionBytes = 128ull << 20;
 // One sound file of a package, and all of them together.
 inline constexpr std::uint64_t kMaxSoundBytes = 64ull << 20;
 inline constexpr std::uint64_t kMaxAllSoundsBytes = 2ull << 30;
