@@ -208,14 +208,14 @@ SourceTable ReadDelimitedText(std::string_view bytes, DelimitedLayout* layout) {
                 // kept, as a spreadsheet shows it.
                 while (i < n && text[i] != sep && text[i] != '\n' && text[i] != '\r')
                     field += text[i++];
+                table.AddField(field);
             } else {
                 std::size_t end = i;
                 while (end < n && text[end] != sep && text[end] != '\n' && text[end] != '\r')
                     ++end;
-                field.assign(text.substr(i, end - i));
+                table.AddField(text.substr(i, end - i));
                 i = end;
             }
-            table.AddField(field);
             if (i < n && text[i] == sep) {
                 ++i;
                 continue;

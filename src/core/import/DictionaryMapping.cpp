@@ -37,17 +37,18 @@ void CleanInto(std::string_view field, std::string& out) {
         out.pop_back();
 }
 
-std::string FieldText(const SourceTable& table, std::size_t row, std::size_t column,
-                      std::vector<std::string>* sounds) {
+// The field's text as it is written, into out (cleared first): a buffer
+// kept from row to row, since this runs twice a row of a million-row list.
+void FieldText(const SourceTable& table, std::size_t row, std::size_t column,
+               std::vector<std::string>* sounds, std::string& out) {
     const std::string_view raw = table.Field(row, column);
-    std::string text;
+    out.clear();
     if (table.html)
-        CleanInto(HtmlToText(raw, sounds), text);
+        CleanInto(HtmlToText(raw, sounds), out);
     else if (!table.media.empty() || raw.find("[sound:") != std::string_view::npos)
-        CleanInto(TakeSoundTags(raw, sounds), text);
+        CleanInto(TakeSoundTags(raw, sounds), out);
     else
-        CleanInto(raw, text);
-    return text;
+        CleanInto(raw, out);
 }
 
 // The sound's file name inside the subfolder: the last part of the name in
@@ -78,13 +79,31 @@ std::string SoundFileName(std::string_view mediaName) {
     return safe;
 }
 
-// A line that begins with "#" is a comment to the loader; a word that begins
-// so is quoted, which JoinCommaText leaves bare.
-std::string DictionaryLine(const std::vector<std::string>& fields) {
-    std::string line = JoinCommaText(fields);
-    if (!line.empty() && line[0] == '#')
-        line = '"' + fields[0] + '"' + line.substr(fields[0].size());
-    return line;
+// Appends a field as JoinCommaText writes it: quoted when it holds a blank,
+// a quote or a comma, bare otherwise. A first field that begins with "#" is
+// quoted too, or the loader would take the line for a comment.
+void AppendField(std::string& line, std::string_view field, bool first) {
+    if (!first)
+        line += ',';
+    bool quote = first && !field.empty() && field[0] == '#';
+    for (char c : field) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 1 && u <= 32) || c == '"' || c == ',') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (char c : field) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
 }
 
 struct Row {
@@ -101,9 +120,10 @@ public:
     void Take(std::size_t row) {
         std::vector<std::string> found;
         const bool wantSounds = !soundOptions_.folder.empty();
-        const std::string word =
-            FieldText(table_, row, choice_.word, wantSounds ? &found : nullptr);
-        const std::string meaning = FieldText(table_, row, choice_.meaning, nullptr);
+        std::string& word = word_;
+        std::string& meaning = meaning_;
+        FieldText(table_, row, choice_.word, wantSounds ? &found : nullptr, word);
+        FieldText(table_, row, choice_.meaning, nullptr, meaning);
         if (word.empty()) {
             ++result_.summary.skippedNoWord;
             return;
@@ -159,17 +179,16 @@ public:
                     summary.firstReplacements.push_back(std::move(r));
                 }
             });
-        std::vector<std::string> fields(2);
+        const std::string_view text = cp932;
         std::size_t pos = 0;
         for (const Row& r : rows_) {
-            const std::size_t mark = cp932.find(kFieldMark, pos);
-            const std::size_t end = cp932.find(kRowMark, mark);
-            fields.resize(2);
-            fields[0].assign(cp932, pos, mark - pos);
-            fields[1].assign(cp932, mark + 1, end - mark - 1);
+            const std::size_t mark = text.find(kFieldMark, pos);
+            const std::size_t end = text.find(kRowMark, mark);
+            AppendField(result_.text, text.substr(pos, mark - pos), true);
+            AppendField(result_.text, text.substr(mark + 1, end - mark - 1), false);
             if (r.sound != std::string::npos)
-                fields.push_back(soundOptions_.folder + '\\' + result_.sounds[r.sound].fileName);
-            result_.text += DictionaryLine(fields);
+                AppendField(result_.text,
+                            soundOptions_.folder + '\\' + result_.sounds[r.sound].fileName, false);
             result_.text += "\r\n";
             ++summary.written;
             pos = end + 1;
@@ -201,6 +220,7 @@ private:
     const SoundOptions& soundOptions_;
     MappedDictionary result_;
     std::string chunk_;
+    std::string word_, meaning_;
     std::vector<Row> rows_;
     std::map<std::string, std::size_t> soundOf_;
     std::set<std::string> names_;

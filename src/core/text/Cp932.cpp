@@ -1,12 +1,14 @@
 #include "text/Cp932.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <memory>
 #include <stdexcept>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 #include <unordered_map>
+#include <vector>
 
 namespace vokabo {
 namespace {
@@ -135,17 +137,6 @@ std::size_t Utf16Step(const char* p, std::size_t left) {
     return 2;
 }
 
-// The code point of the UTF-8 sequence of step bytes at p.
-char32_t DecodeUtf8(const char* p, std::size_t step) {
-    const auto c = static_cast<unsigned char>(p[0]);
-    if (step == 1)
-        return c < 0x80 ? c : 0xFFFD;
-    char32_t cp = c & (0x7F >> step);
-    for (std::size_t i = 1; i < step; ++i)
-        cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
-    return cp;
-}
-
 // The near form of a character CP932 lacks: its compatibility decomposition
 // without the accents, then ICU's Latin to ASCII rules (ß -> ss, ł -> l,
 // – -> -). Kept only when it comes out as printable ASCII; empty otherwise.
@@ -186,19 +177,117 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+namespace {
+
+// The CP932 code iconv gives each character of the Basic Multilingual Plane
+// (one byte below 0x100, else two), 0 where it gives none; asked of iconv
+// once, so that a long list is converted by looking up, not by a call into
+// iconv for every run of text, and still exactly as iconv converts.
+class Cp932Encoder {
+public:
+    Cp932Encoder() : code_(0x10000, 0) {
+        iconv_t cd = iconv_open("CP932", "UTF-16LE");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return;
+        for (char32_t cp = 1; cp < 0x10000; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF)
+                continue;
+            char in[2] = {static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8)};
+            char out[8];
+            char* src = in;
+            char* dst = out;
+            std::size_t srcLeft = 2, dstLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
+                continue;
+            const auto n = static_cast<std::size_t>(dst - out);
+            if (n == 1)
+                code_[cp] = static_cast<unsigned char>(out[0]);
+            else if (n == 2)
+                code_[cp] = static_cast<std::uint16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                                       static_cast<unsigned char>(out[1]));
+        }
+        iconv_close(cd);
+    }
+    std::uint16_t Code(char32_t cp) const { return cp < 0x10000 ? code_[cp] : 0; }
+
+private:
+    std::vector<std::uint16_t> code_;
+};
+
+const Cp932Encoder& Encoder() {
+    static const Cp932Encoder encoder;
+    return encoder;
+}
+
+// The character of the well-formed UTF-8 sequence at p (shortest form, no
+// surrogate, at most U+10FFFF) and its length; 0 when it is none.
+std::size_t DecodeStrict(const unsigned char* p, std::size_t left, char32_t& cp) {
+    const unsigned char c = p[0];
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        lo = c == 0xE0 ? 0xA0 : 0x80;
+        hi = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        lo = c == 0xF0 ? 0x90 : 0x80;
+        hi = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (left < n || p[1] < lo || p[1] > hi)
+        return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    cp = c & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i)
+        cp = (cp << 6) | (p[i] & 0x3F);
+    return n;
+}
+
+} // namespace
+
 std::string Utf8ToCp932Near(std::string_view utf8, const ReplacementSink& onReplace) {
+    const Cp932Encoder& encoder = Encoder();
     std::string out;
     out.reserve(utf8.size());
-    FromUtf8ToCp932().RunWith(utf8, out, [&](const char* src, std::size_t left, std::string& o) {
-        const std::size_t step = Utf8Step(src, left);
-        const char32_t cp = DecodeUtf8(src, step);
+    const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* p = begin;
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        // Runs of ASCII are the same bytes in CP932.
+        const auto* run = p;
+        while (p < end && *p < 0x80)
+            ++p;
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        if (p == end)
+            break;
+        char32_t cp = 0;
+        std::size_t step = DecodeStrict(p, static_cast<std::size_t>(end - p), cp);
+        const std::uint16_t code = step > 0 ? encoder.Code(cp) : 0;
+        if (code != 0) {
+            if (code > 0xFF)
+                out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+            p += step;
+            continue;
+        }
+        if (step == 0) {
+            step = Utf8Step(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+            cp = 0xFFFD;
+        }
         const std::string& near = NearForm(cp);
         const std::string_view written = near.empty() ? std::string_view("?") : near;
-        o += written;
+        out += written;
         if (onReplace)
-            onReplace(static_cast<std::size_t>(src - utf8.data()), cp, written);
-        return step;
-    });
+            onReplace(static_cast<std::size_t>(p - begin), cp, written);
+        p += step;
+    }
     return out;
 }
 

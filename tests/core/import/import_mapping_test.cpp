@@ -254,3 +254,43 @@ TEST(NewDictionary, DefaultNameAndNoOverwriteWithoutConsent) {
 
 } // namespace
 } // namespace vokabo::import
+
+namespace vokabo {
+namespace {
+
+// The lookup the import converts with gives what iconv gives, for every
+// character of the Basic Multilingual Plane that iconv converts.
+TEST(Cp932Near, AgreesWithTheConverterOnEveryCharacterItConverts) {
+    std::size_t replaced = 0;
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const std::u16string one(1, static_cast<char16_t>(cp));
+        const std::string expected = Utf16ToCp932(one);
+        std::string bytes;
+        if (cp < 0x80) {
+            bytes += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            bytes += static_cast<char>(0xC0 | (cp >> 6));
+            bytes += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (cp >> 12));
+            bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        bool told = false;
+        const std::string got =
+            Utf8ToCp932Near(bytes, [&](std::size_t, char32_t, std::string_view) { told = true; });
+        if (expected != "?" || cp == '?') {
+            ASSERT_EQ(got, expected) << std::hex << static_cast<unsigned>(cp);
+            ASSERT_FALSE(told) << std::hex << static_cast<unsigned>(cp);
+        } else {
+            ASSERT_TRUE(told) << std::hex << static_cast<unsigned>(cp);
+            ++replaced;
+        }
+    }
+    EXPECT_GT(replaced, 40000u);
+}
+
+} // namespace
+} // namespace vokabo
