@@ -129,8 +129,17 @@ std::string DecodeSourceText(std::string_view bytes, TextEncoding* found) {
 }
 
 SourceTable ReadDelimitedText(std::string_view bytes, DelimitedLayout* layout) {
-    const std::string decoded = DecodeSourceText(bytes);
-    std::string_view text = decoded;
+    // UTF-8, the common case, is read where it stands: a copy of a large
+    // list would be its size once more at the peak.
+    std::string decoded;
+    std::string_view text;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        text = bytes.substr(3);
+    else if (bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF" &&
+             (IsValidUtf8(bytes) || !IsValidCp932(bytes)))
+        text = bytes;
+    else
+        text = decoded = DecodeSourceText(bytes);
     SourceTable table;
     DelimitedLayout found;
     char separator = 0;
@@ -176,6 +185,15 @@ SourceTable ReadDelimitedText(std::string_view bytes, DelimitedLayout* layout) {
         }
     }
 
+    // Room for the rows at once, from the line count and the first line's
+    // fields: growing by doubling would hold twice the room at the peak.
+    {
+        const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        const std::string_view first = text.substr(0, text.find('\n'));
+        const auto fields =
+            static_cast<std::size_t>(std::count(first.begin(), first.end(), found.separator)) + 1;
+        table.Reserve(lines, lines * fields, text.size());
+    }
     // Fields, quoted as spreadsheets quote them.
     const char sep = found.separator;
     std::string field;

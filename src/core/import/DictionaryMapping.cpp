@@ -198,6 +198,7 @@ public:
     }
 
     MappedDictionary Result() { return std::move(result_); }
+    void Reserve(std::size_t bytes) { result_.text.reserve(bytes); }
 
 private:
     std::size_t Utf8Length(std::size_t offset) const {
@@ -269,6 +270,9 @@ std::optional<MappedDictionary> MapToDictionary(const SourceTable& table,
                                                 const ProgressSink& progress) {
     Mapper mapper(table, choice, sounds);
     const std::size_t total = table.RowCount();
+    // The text of two columns of three or more, and a line end each.
+    mapper.Reserve(table.TextBytes() / std::max<std::size_t>(table.ColumnCount(), 2) * 2 +
+                   total * 4);
     for (std::size_t row = choice.firstRowIsHeader ? 1 : 0; row < total; ++row) {
         mapper.Take(row);
         if ((row + 1) % kChunkRows == 0) {

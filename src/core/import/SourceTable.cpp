@@ -15,6 +15,13 @@ void SourceTable::AddField(std::string_view utf8) {
     fieldStart_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
+void SourceTable::Reserve(std::size_t rows, std::size_t fields, std::size_t bytes) {
+    text_.reserve(bytes);
+    fieldStart_.reserve(fields + 1);
+    rowFirst_.reserve(rows + 1);
+    lines_.reserve(rows);
+}
+
 void SourceTable::EndRow(std::size_t line) {
     const auto fields = static_cast<std::uint32_t>(fieldStart_.size() - 1);
     const std::size_t count = fields - rowFirst_.back();

@@ -17,6 +17,8 @@ class SourceTable {
 public:
     // Appends a field to the row being built.
     void AddField(std::string_view utf8);
+    // Room for rows, fields and text bytes, when a reader can tell them.
+    void Reserve(std::size_t rows, std::size_t fields, std::size_t bytes);
     // Ends the row being built; line is where it stands in the source (1 for
     // the first line), for the summary's list of replacements.
     void EndRow(std::size_t line);
