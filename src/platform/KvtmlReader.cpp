@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -21,8 +22,7 @@ std::string Utf8(QStringView text) {
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes)
-        : xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))) {}
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
     SourceTable Read() {
         bool root = false;
@@ -39,7 +39,7 @@ public:
                 } else if (xml_.name() == u"lessons") {
                     ReadLessons();
                 } else {
-                    xml_.skipCurrentElement();
+                    Skip();
                     Check();
                 }
             }
@@ -55,9 +55,17 @@ private:
     // The next token; a DTD with declarations of its own is refused before
     // anything of it is used.
     bool Next() {
-        if (xml_.atEnd())
-            return false;
-        xml_.readNext();
+        // The file is handed to the reader a piece at a time: given all of
+        // it, the reader holds it once more as UTF-16.
+        for (;;) {
+            xml_.readNext();
+            if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+                fed_ == bytes_.size())
+                break;
+            const std::size_t n = std::min(kPiece, bytes_.size() - fed_);
+            xml_.addData(QByteArray(bytes_.data() + fed_, static_cast<qsizetype>(n)));
+            fed_ += n;
+        }
         if (xml_.tokenType() == QXmlStreamReader::DTD &&
             (!xml_.entityDeclarations().isEmpty() || !xml_.notationDeclarations().isEmpty() ||
              xml_.text().contains(u'[')))
@@ -88,16 +96,33 @@ private:
         }
     }
 
+    // The text of the current element and of the elements inside it.
     std::string ElementText() {
-        const QString text = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
-        Check();
+        QString text;
+        for (int depth = 1; depth > 0 && Next();) {
+            if (xml_.isStartElement())
+                ++depth;
+            else if (xml_.isEndElement())
+                --depth;
+            else if (xml_.isCharacters())
+                text += xml_.text();
+        }
         return Utf8(text);
+    }
+
+    void Skip() {
+        for (int depth = 1; depth > 0 && Next();) {
+            if (xml_.isStartElement())
+                ++depth;
+            else if (xml_.isEndElement())
+                --depth;
+        }
     }
 
     void ReadIdentifiers() {
         Children([&] {
             if (xml_.name() != u"identifier") {
-                xml_.skipCurrentElement();
+                Skip();
                 return;
             }
             const QString id = xml_.attributes().value(QLatin1String("id")).toString();
@@ -106,7 +131,7 @@ private:
                 if (xml_.name() == u"name")
                     name = ElementText();
                 else
-                    xml_.skipCurrentElement();
+                    Skip();
             });
             if (columnOf_.size() < kMostLanguages && columnOf_.count(id) == 0) {
                 columnOf_.emplace(id, columnOf_.size());
@@ -119,14 +144,14 @@ private:
         std::vector<std::string> fields;
         Children([&] {
             if (xml_.name() != u"entry") {
-                xml_.skipCurrentElement();
+                Skip();
                 return;
             }
             const auto line = static_cast<std::size_t>(xml_.lineNumber());
             fields.assign(columnOf_.size(), std::string());
             Children([&] {
                 if (xml_.name() != u"translation") {
-                    xml_.skipCurrentElement();
+                    Skip();
                     return;
                 }
                 const auto column =
@@ -135,7 +160,7 @@ private:
                     if (xml_.name() == u"text" && column != columnOf_.end())
                         fields[column->second] = ElementText();
                     else
-                        xml_.skipCurrentElement();
+                        Skip();
                 });
             });
             for (const std::string& f : fields)
@@ -153,11 +178,14 @@ private:
                 ++table_.lessons;
                 ReadLessons();
             } else {
-                xml_.skipCurrentElement();
+                Skip();
             }
         });
     }
 
+    static constexpr std::size_t kPiece = 1 << 16;
+    std::string_view bytes_;
+    std::size_t fed_ = 0;
     QXmlStreamReader xml_;
     SourceTable table_;
     std::map<QString, std::size_t> columnOf_;
