@@ -16,6 +16,8 @@
 // wakes from suspend) gets longer: a sound's time counts from its start.
 #pragma once
 
+#include "ports/SoundPlayer.h"
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -44,13 +46,13 @@ struct SoundLimits {
     std::chrono::milliseconds leaveWorkerAfter{300};
 };
 
-class TSound {
+class TSound : public SoundPlayer {
 public:
     TSound();
     explicit TSound(const SoundLimits& limits);
     // Stops a sound that still plays. Returns within a fraction of a second
     // even when the server does not answer: the worker is then left behind.
-    ~TSound();
+    ~TSound() override;
     TSound(const TSound&) = delete;
     TSound& operator=(const TSound&) = delete;
 
@@ -62,9 +64,9 @@ public:
     // the latest a second after the sound's length from the call when the
     // server does not answer, from the sound's start when it stops answering
     // in the middle, and 5 s after the call when the stream never starts.
-    bool PlaySync(const std::string& pathCp932);
+    bool PlaySync(const std::string& pathCp932) override;
     // Starts the file and returns at once; the same refusals, unreported.
-    void PlayAsync(const std::string& pathCp932);
+    void PlayAsync(const std::string& pathCp932) override;
 
     // A sound of this player is playing now.
     bool IsPlaying() const;
