@@ -197,12 +197,15 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
 
 ImportDialog::~ImportDialog() = default;
 
-import::ColumnChoice ImportDialog::Choice() const {import::ColumnChoice choice;
-choice.word = static_cast<std::size_t>(std::max(word_->currentIndex(), 0));
-choice.meaning = static_cast<std::size_t>(std::max(meaning_->currentIndex(), 0));
-choice.firstRowIsHeader = header_->isChecked();
-return choice;
-} // namespace vokabo
+// The return type trails: clang-format takes a line that begins with
+// "import::" for a module import and mangles the body.
+auto ImportDialog::Choice() const -> import::ColumnChoice {
+    import::ColumnChoice choice;
+    choice.word = static_cast<std::size_t>(std::max(word_->currentIndex(), 0));
+    choice.meaning = static_cast<std::size_t>(std::max(meaning_->currentIndex(), 0));
+    choice.firstRowIsHeader = header_->isChecked();
+    return choice;
+}
 
 void ImportDialog::FillPreview() {
     const auto rows = import::PreviewRows(source_->Table(), Choice(), kPreviewRows);

@@ -121,13 +121,11 @@ private slots:
     // selected and drilled.
     void aListBroughtInByTheShortcutIsSelectedAndDrills() {
         chooser_.file = kData + "drill.csv";
-        const QString summary = ImportByKeys([this] {
-            QTest::keyClick(form_, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-        });
+        const QString summary = ImportByKeys(
+            [this] { QTest::keyClick(form_, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier); });
         QCOMPARE(chooser_.asked, 1);
         QCOMPARE(chooser_.lastTitle, QStringLiteral("単語リストの取り込み"));
-        QCOMPARE(ReadAll(folder_.Path("Dictionary/drill.csv")),
-                 Cp932("cafe,喫茶店\r\ndog,犬\r\n"));
+        QCOMPARE(ReadAll(folder_.Path("Dictionary/drill.csv")), Cp932("cafe,喫茶店\r\ndog,犬\r\n"));
         QCOMPARE(summary, QStringLiteral("情報: 2 語を書き込みました。\n"
                                          "1 行を飛ばしました（意味が空: 1）。\n"
                                          "シフト JIS にない文字が 1 文字あり、置き換えました。\n"

@@ -90,8 +90,7 @@ bool StudySetup::DictionaryAdded(const std::string& pathCp932) {
     // The listing holds bare names. '/' is never the second byte of a CP932
     // character, so the last one ends the folder part.
     const std::size_t slash = pathCp932.rfind('/');
-    const std::string name =
-        slash == std::string::npos ? pathCp932 : pathCp932.substr(slash + 1);
+    const std::string name = slash == std::string::npos ? pathCp932 : pathCp932.substr(slash + 1);
     RefreshDictionaryList();
     const std::vector<std::string>& entries = selector_.Entries();
     const auto found = std::find(entries.begin(), entries.end(), name);
