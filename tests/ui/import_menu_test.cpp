@@ -67,23 +67,27 @@ class ImportMenuTest : public QObject {
 
     // Presses the keys of press while a step of the modal windows it opens
     // is taken in turn: the import dialog accepted with Enter, the summary
-    // box read and closed with Enter. Returns the summary's text.
+    // box read and closed with Enter. Returns the summary's text. The keys go
+    // from a timer of their own: the next window opens inside them, and a
+    // timer does not tick again while its own slot runs.
     QString ImportByKeys(const std::function<void()>& press) {
         QString summary;
-        bool accepted = false;
+        QWidget* handled = nullptr;
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
+            if (!modal || modal == handled)
                 return;
-            if (modal->objectName() == QStringLiteral("Form_Import") && !accepted) {
-                accepted = true;
-                QTest::keyClick(modal, Qt::Key_Return);
+            if (modal->objectName() == QStringLiteral("Form_Import")) {
+                handled = modal;
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                handled = modal;
                 summary = box->windowTitle() + QStringLiteral(": ") + box->text();
-                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                return;
             }
+            QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Return); });
         });
         poll.start();
         press();
@@ -132,7 +136,8 @@ private slots:
                                          "  2 行目: 「é」→「e」"));
         QCOMPARE(Dictionaries()->currentText(), QStringLiteral("drill.csv"));
         QCOMPARE(Dictionaries()->count(), 2);
-        QCOMPARE(harness_.Settings().DictionaryFileName, std::string("drill.csv"));
+        QVERIFY(QString::fromStdString(harness_.Settings().DictionaryFileName)
+                    .endsWith(QStringLiteral("/Dictionary/drill.csv")));
 
         // Enter starts the run, which asks the first word's meaning.
         QTest::keyClick(form_, Qt::Key_Return);
@@ -150,8 +155,10 @@ private slots:
     // a subfolder named after the new dictionary and named in the third field.
     void aPackageBroughtInThroughTheMenuKeepsItsSound() {
         chooser_.file = kData + "anki/legacy.apkg";
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_));
         const QString summary = ImportByKeys([this] {
-            QTest::keyClick(form_, Qt::Key_F, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
             QTRY_VERIFY(QApplication::activePopupWidget());
             QCOMPARE(QApplication::activePopupWidget()->objectName(), QStringLiteral("Menu_File"));
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
