@@ -40,7 +40,7 @@ public:
         lastFilters = filters;
         return file;
     }
-    QString file;
+    std::optional<QString> file;
     int asked = 0;
     QString lastTitle;
     QStringList lastFilters;
@@ -143,8 +143,10 @@ private slots:
         QTest::keyClick(form_, Qt::Key_Return);
         QTRY_COMPARE(Problem(), QStringLiteral("喫茶店"));
 
-        // During the run the command is locked: its key opens nothing.
+        // During the run the command is locked: its key opens nothing. (A file
+        // dialog it opened would be cancelled, not hang the test.)
         QVERIFY(!harness_.Find<QAction>("Menu_File_ImportWordList")->isEnabled());
+        chooser_.file.reset();
         QTest::keyClick(form_, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(chooser_.asked, 1);
         harness_.Find<QPushButton>("BitBtn_Stop")->click();
