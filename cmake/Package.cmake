@@ -88,7 +88,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
-# Libraries from dpkg-shlibdeps; the Japanese font, which no library names,
+# Libraries from dpkg-shlibdeps (Qt, ICU, and libzip, SQLite and zstd for
+# the word lists brought in from flashcard packages); the Japanese font, which no library names,
 # by hand (the window draws empty boxes without one), and so the sound
 # libraries, which the program loads at its first sound rather than links
 # (src/platform/Sound.cpp), so that dpkg-shlibdeps does not see them. Their

@@ -61,6 +61,8 @@ void TMainForm::Wire() {
     connect(Menu_File_ReReadDictionary, &QAction::triggered, this,
             &TMainForm::Menu_File_ReReadDictionaryClick);
     connect(Menu_File_ViewSample, &QAction::triggered, this, &TMainForm::Menu_File_ViewSampleClick);
+    connect(Menu_File_ImportWordList, &QAction::triggered, this,
+            &TMainForm::Menu_File_ImportWordListClick);
     connect(Menu_Help_Help, &QAction::triggered, this, &TMainForm::Menu_Help_HelpClick);
     connect(Menu_Help_Version, &QAction::triggered, this, &TMainForm::Menu_Help_VersionClick);
     connect(Menu_SetEnv, &QAction::triggered, this, &TMainForm::Menu_SetEnvClick);

@@ -34,6 +34,7 @@ namespace vokabo {
 class Launcher;
 class Prompt;
 class SearchPanel;
+class SetEnvChoosers;
 class StudyHistory;
 class TForm_Finish;
 class TForm_StudyHistory;
@@ -65,6 +66,10 @@ public:
     // Menu_Study_History to it (MainFormHistory.cpp).
     void SetHistoryForm(TForm_StudyHistory* history);
 
+    // The file dialog of the import command; nothing for the desktop's own
+    // (MainFormImport.cpp).
+    void SetFileChoosers(SetEnvChoosers* choosers);
+
     const StudySession& Session() const { return *session_; }
     const Dictionary& DictionaryData() const { return session_->DictionaryData(); }
     const StudyRun& Run() const { return session_->Run(); }
@@ -80,6 +85,8 @@ public slots:
     void Menu_File_OpenDictionaryClick();
     void Menu_File_ReReadDictionaryClick();
     void Menu_File_ViewSampleClick();
+    // Brings a word list in as a new dictionary (MainFormImport.cpp).
+    void Menu_File_ImportWordListClick();
     void Menu_Help_HelpClick();
     void Menu_Help_VersionClick();
     void BitBtn_StartClick();
@@ -177,6 +184,7 @@ private:
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
+    SetEnvChoosers* choosers_ = nullptr;
     bool painted_ = false;
     QTimer* prepareTimer_ = nullptr;
 
@@ -232,6 +240,7 @@ private:
     QAction* Menu_File_OpenDictionary = nullptr;
     QAction* Menu_File_ReReadDictionary = nullptr;
     QAction* Menu_File_ViewSample = nullptr;
+    QAction* Menu_File_ImportWordList = nullptr;
     QAction* Menu_File_Exit = nullptr;
     QAction* Menu_Study_History = nullptr;
     QAction* Menu_Study_WeakWords = nullptr;

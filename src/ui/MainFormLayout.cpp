@@ -274,6 +274,10 @@ void TMainForm::BuildMenus() {
     Menu_File_ReReadDictionary =
         addItem(file, "Menu_File_ReReadDictionary",
                 QStringLiteral("選択中の辞書ファイルの再読込み(&R)"), QKeySequence(Qt::Key_F5));
+    // Ctrl+I is the desktop's Italic; with Shift it is no standard key.
+    Menu_File_ImportWordList =
+        addItem(file, "Menu_File_ImportWordList", QStringLiteral("単語リストの取り込み(&I)..."),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     file->addSeparator();
     Menu_File_ViewSample =
         addItem(file, "Menu_File_ViewSample", QStringLiteral("辞書ファイルのサンプル表示(&S)"),

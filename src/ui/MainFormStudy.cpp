@@ -105,6 +105,8 @@ void TMainForm::ApplyControls(const RunControls& c) {
     // Weak words and the progress chart: locked like the history viewer.
     Menu_Study_WeakWords->setEnabled(c.menus);
     Menu_Study_ProgressChart->setEnabled(c.menus);
+    // The import adds a dictionary and selects it: locked like re-reading.
+    Menu_File_ImportWordList->setEnabled(c.menus);
     ProblemDisplay()->setEnabled(c.problemDisplay);
 
     const bool typed = c.answer == AnswerInput::Typed;

@@ -24,6 +24,7 @@
 #include "ui/Application.h"
 #include "ui/FinishForm.h"
 #include "ui/HistoryForm.h"
+#include "ui/ImportDialog.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
 #include "ui/ProgressChartForm.h"
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
@@ -422,5 +424,29 @@ int main(int argc, char** argv) {
     emit modes->activated(0);
     QCoreApplication::processEvents();
     ok = Save(mainForm, outDir + "/main-weak-words.png") && ok;
+
+    // The import dialog's preview of a spreadsheet's list, then its summary,
+    // which lists a character CP932 lacks and a skipped line.
+    const QString list = programDir.path() + "/Words.csv";
+    if (!WriteFile(list, "English,日本語\ncafé,喫茶店\nempty,\ndog,犬\nnaïve,素朴な\n"))
+        return 1;
+    ImportPrompts prompts = MessageBoxPrompts(&mainForm);
+    prompts.showSummary = [&](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), text, QMessageBox::Ok,
+                        &mainForm);
+        box.show();
+        QCoreApplication::processEvents();
+        ok = Save(box, outDir + "/import-summary.png") && ok;
+    };
+    const ImportPlaces places{program.settings.FromProgramDir(program.settings.DictionaryDir),
+                              program.settings.FromProgramDir(program.settings.WaveDir)};
+    if (auto dialog = ImportDialog::Create(list, places, prompts, &mainForm)) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        ok = Save(*dialog, outDir + "/import-preview.png") && ok;
+        dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+    } else {
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

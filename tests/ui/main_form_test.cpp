@@ -407,6 +407,9 @@ private slots:
                               << "選択中の辞書ファイルの編集(&O)" << QKeySequence("Ctrl+J");
         QTest::newRow("reread") << "Menu_File_ReReadDictionary"
                                 << "選択中の辞書ファイルの再読込み(&R)" << QKeySequence("F5");
+        // Ctrl+I would be the desktop's Italic.
+        QTest::newRow("import") << "Menu_File_ImportWordList"
+                                << "単語リストの取り込み(&I)..." << QKeySequence("Ctrl+Shift+I");
         QTest::newRow("sample") << "Menu_File_ViewSample"
                                 << "辞書ファイルのサンプル表示(&S)" << QKeySequence();
         QTest::newRow("exit") << "Menu_File_Exit"

@@ -230,6 +230,80 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
     return content;
 }
 
+NewFileOutcome WriteNewFileAtomic(std::string_view pathCp932, std::string_view content) {
+    const std::string path = ToSystemPath(pathCp932);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return NewFileOutcome::Exists;
+    std::string tmpl = path;
+    tmpl += kTemporaryMark;
+    tmpl += kTemporaryLetters;
+    Fd fd(::mkstemp(tmpl.data()));
+    if (fd.get() < 0)
+        return NewFileOutcome::Failed;
+    Fd lock(::flock(fd.get(), LOCK_EX) == 0 ? ::dup(fd.get()) : -1);
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd.get(), 0666 & ~mask) == 0 && WriteAll(fd.get(), content) &&
+              ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
+    NewFileOutcome outcome = ok ? NewFileOutcome::Written : NewFileOutcome::Failed;
+    if (ok && ::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the no-replace rename: a hard link refuses a
+        // name that is taken just as well.
+        if (errno == EINVAL || errno == ENOSYS)
+            outcome = ::link(tmpl.c_str(), path.c_str()) == 0 ? NewFileOutcome::Written
+                      : errno == EEXIST                       ? NewFileOutcome::Exists
+                                                              : NewFileOutcome::Failed;
+        else
+            outcome = errno == EEXIST ? NewFileOutcome::Exists : NewFileOutcome::Failed;
+        ::unlink(tmpl.c_str());
+    } else if (!ok) {
+        ::unlink(tmpl.c_str());
+    }
+    return outcome;
+}
+
+std::optional<std::string> ReadSystemFileUpTo(std::string_view systemPath, std::uint64_t limit,
+                                              bool& tooLarge) {
+    tooLarge = false;
+    Fd fd(::open(std::string(systemPath).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    std::string content;
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    // A file that grows while it is read is read no further than the limit.
+    for (;;) {
+        if (got == content.size()) {
+            if (content.size() >= limit) {
+                char probe;
+                if (::read(fd.get(), &probe, 1) > 0) {
+                    tooLarge = true;
+                    return std::nullopt;
+                }
+                break;
+            }
+            content.resize(std::min<std::uint64_t>(limit, content.size() + 65536));
+        }
+        const ssize_t n = ::read(fd.get(), content.data() + got, content.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    content.resize(got);
+    return content;
+}
+
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
     return WriteFileAtomic(pathCp932,
                            [content](const ContentWrite& write) { return write(content); });

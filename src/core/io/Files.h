@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,6 +63,19 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content);
 using ContentWrite = std::function<bool(std::string_view)>;
 using ContentProducer = std::function<bool(const ContentWrite& write)>;
 bool WriteFileAtomic(std::string_view pathCp932, const ContentProducer& produce);
+
+// Writes a file that must not be there yet, as WriteFileAtomic writes (a
+// temporary file renamed into place), but never over anything that stands at
+// the path, even a file that appears while this one is written.
+enum class NewFileOutcome { Written, Exists, Failed };
+NewFileOutcome WriteNewFileAtomic(std::string_view pathCp932, std::string_view content);
+
+// The whole content of a regular file named by the system's own name (a file
+// the learner picked, which may have no CP932 name), read only up to limit
+// bytes: a larger file is not read at all and sets tooLarge. Nothing when it
+// cannot be opened or read, is no regular file, or is too large.
+std::optional<std::string> ReadSystemFileUpTo(std::string_view systemPath, std::uint64_t limit,
+                                              bool& tooLarge);
 
 // An open file descriptor, closed when it goes.
 class Fd {

@@ -64,6 +64,10 @@ void StudySession::SettingsConfirmed() {
     view_.ListAheadWanted();
 }
 
+bool StudySession::DictionaryImported(const std::string& pathCp932) {
+    return setup_.DictionaryAdded(pathCp932);
+}
+
 void StudySession::DictionaryLoaded() {
     ShowCounts();
     view_.ListAheadWanted();

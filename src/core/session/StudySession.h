@@ -72,6 +72,10 @@ public:
     void Edit_BlockNoChange(const std::string& text);
     void Menu_File_ReReadDictionaryClick();
     void SettingsConfirmed();
+    // A word list brought in as a new dictionary (its CP932 path, in the
+    // dictionary folder): it joins the list and is selected and loaded as if
+    // chosen there. False when the folder's listing does not offer it.
+    bool DictionaryImported(const std::string& pathCp932);
 
     // The buttons, the choices and the timers of a run. Start in the search
     // mode asks the window for a search instead (SessionView::SearchRequested).

@@ -8,6 +8,9 @@
 #include "study/StudyMode.h"
 #include "study/StudySetupView.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vokabo {
 
 StudySetup::StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,
@@ -81,6 +84,23 @@ void StudySetup::Menu_File_ReReadDictionaryClick() {
     const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
     prompt_.Show(report.kind, report.text);
     held.Raise();
+}
+
+bool StudySetup::DictionaryAdded(const std::string& pathCp932) {
+    // The listing holds bare names. '/' is never the second byte of a CP932
+    // character, so the last one ends the folder part.
+    const std::size_t slash = pathCp932.rfind('/');
+    const std::string name = slash == std::string::npos ? pathCp932 : pathCp932.substr(slash + 1);
+    RefreshDictionaryList();
+    const std::vector<std::string>& entries = selector_.Entries();
+    const auto found = std::find(entries.begin(), entries.end(), name);
+    if (found == entries.end())
+        return false;
+    const int index = static_cast<int>(found - entries.begin());
+    // The list shows the new entry selected, as a learner's choice leaves it.
+    view_.ShowDictionaryEntries(entries, index);
+    Toolbar_ComboBox_DictionaryChange(index);
+    return true;
 }
 
 void StudySetup::ShowMaxBlockNo() {

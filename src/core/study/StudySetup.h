@@ -47,6 +47,11 @@ public:
     // The learner changed Edit_BlockNo's text (typing or the arrows).
     void Edit_BlockNoChange(const std::string& text);
     void Menu_File_ReReadDictionaryClick();
+    // A dictionary just written into the dictionary folder (a CP932 path):
+    // the folder listed again, the new file selected and loaded as choosing
+    // it in the tool bar would. False, with the list refreshed and nothing
+    // loaded, when the folder's listing does not offer it.
+    bool DictionaryAdded(const std::string& pathCp932);
 
     // What the window takes over after the settings dialog's OK: the problem
     // display, the dictionary list (nothing is loaded), the dictionary and

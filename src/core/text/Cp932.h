@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,20 @@ std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 std::u16string Cp932ToUtf16(std::string_view cp932);
 std::string Utf16ToCp932(std::u16string_view utf16);
+
+// UTF-16 (little- or big-endian, no byte-order mark) to UTF-8; a unit that
+// is no character (a lone surrogate, an odd last byte) becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// Utf8ToCp932 that replaces a character with no CP932 form by a near one
+// where one exists (a letter without its accent, "ss" for the sharp s, "-"
+// for a dash CP932 lacks), else by "?", and tells each replacement to
+// onReplace with the character's offset in utf8, the character (U+FFFD for
+// bytes that are not UTF-8) and what was written. A near form is printable
+// ASCII only, so it never brings a line end or a control byte into the text.
+using ReplacementSink =
+    std::function<void(std::size_t offset, char32_t character, std::string_view written)>;
+std::string Utf8ToCp932Near(std::string_view utf8, const ReplacementSink& onReplace);
 
 // The program's own texts are written in UTF-8 in the sources; this gives their
 // CP932 bytes.

@@ -275,6 +275,44 @@ TEST_F(StudySessionTest, TheFileMenuNamesTheEditorAndSaysWhichProgramFailed) {
     EXPECT_EQ(prompt_.LastUtf8(), "/opt/ない/ed を起動できません");
 }
 
+TEST_F(StudySessionTest, AnImportedDictionaryJoinsTheListAndIsChosen) {
+    // Block 2 of a.csv, as a learner may have left it.
+    session_->Edit_BlockNoChange("2");
+    ASSERT_EQ(settings_->DictionaryBlockNo, 1);
+    const int listAhead = view_.listAhead;
+    // Written as the import writes it: after the window listed the folder.
+    folder_.Write("Dictionary/m.csv", "m,M\r\nn,N\r\n");
+
+    EXPECT_TRUE(session_->DictionaryImported(folder_.Path("Dictionary/m.csv")));
+    EXPECT_EQ(setupView_.entries, (std::vector<std::string>{"a.csv", "m.csv", "z.csv"}));
+    EXPECT_EQ(setupView_.selected, 1);
+    EXPECT_EQ(session_->Selector().SelectedText(), "m.csv");
+    EXPECT_EQ(settings_->DictionaryFileName, folder_.Path("Dictionary/m.csv"));
+    EXPECT_EQ(session_->DictionaryData().Lines().size(), 2u);
+    // A new dictionary starts at its first block, and its run is built ahead.
+    EXPECT_EQ(setupView_.blockText, "1");
+    EXPECT_EQ(settings_->DictionaryBlockNo, 0);
+    EXPECT_EQ(setupView_.maxBlockNo, "1");
+    EXPECT_GT(view_.listAhead, listAhead);
+    session_->BitBtn_StartClick();
+    ASSERT_TRUE(session_->Run().IsStudying());
+    EXPECT_EQ(runView_.question, "M");
+}
+
+TEST_F(StudySessionTest, AnImportedFileTheListDoesNotOfferChangesNothing) {
+    const std::string inUse = settings_->DictionaryFileName;
+    // Hidden, and not a dictionary's name: the listing leaves both out.
+    for (const char* name : {".hidden.csv", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        folder_.Write(std::string("Dictionary/") + name, "q,Q\r\n");
+        EXPECT_FALSE(session_->DictionaryImported(folder_.Path(std::string("Dictionary/") + name)));
+        EXPECT_EQ(setupView_.entries, (std::vector<std::string>{"a.csv", "z.csv"}));
+        EXPECT_EQ(setupView_.selected, 0);
+        EXPECT_EQ(settings_->DictionaryFileName, inUse);
+        EXPECT_EQ(session_->DictionaryData().Lines().size(), 6u);
+    }
+}
+
 TEST_F(StudySessionTest, TheChartsTodayIsTheClocksDate) {
     EXPECT_EQ(session_->Today(), DayNumber(2024, 3, 5));
 }

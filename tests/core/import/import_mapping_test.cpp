@@ -1,0 +1,296 @@
+// From a word list's rows to dictionary lines: the fields read back from the
+// written file as they were, the replacements for characters CP932 lacks,
+// skipped rows, the column choice and the write that replaces nothing.
+#include "dictionary/CommaText.h"
+#include "dictionary/DictionaryFile.h"
+#include "import/DictionaryMapping.h"
+#include "import/HtmlText.h"
+#include "import/NewDictionary.h"
+#include "io/Files.h"
+#include "support/TempFolder.h"
+#include "text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace vokabo::import {
+namespace {
+
+SourceTable TableOf(const std::vector<std::vector<std::string>>& rows, bool html = false) {
+    SourceTable table;
+    table.html = html;
+    std::size_t line = 1;
+    for (const auto& row : rows) {
+        for (const std::string& f : row)
+            table.AddField(f);
+        table.EndRow(line++);
+    }
+    return table;
+}
+
+// The fields of each entry as the program's loader and splitter read the
+// written text back, in UTF-8.
+std::vector<std::vector<std::string>> ReadBack(const std::string& text) {
+    LineList lines;
+    CutLines(text, lines);
+    DeleteCommentLines(lines);
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> fields = SplitCommaText(lines[i]);
+        for (std::string& f : fields)
+            f = Cp932ToUtf8(f);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST(ImportMapping, FieldsReadBackAsTheyWere) {
+    struct Case {
+        std::string word, meaning;
+    };
+    const Case cases[] = {
+        {"apple", "りんご"},
+        {"look after", "世話をする"},  // a blank splits an unquoted field
+        {"a,b", "コンマ,入り"},        // commas
+        {"say \"hi\"", "\"挨拶\""},    // quotes, one at the start of a field
+        {"#hashtag", "ハッシュ"},      // a bare '#' first would make a comment
+        {"ab\"c", "d"},                // a quote inside
+        {"表", "ソ能"},                // trail byte 0x5C
+        {"  padded  ", "\tmeaning\t"}, // blanks at the ends go
+        {"two\nlines", "one\r\nline"}, // line ends become blanks
+        {"nul\x01"
+         "byte",
+         "ctl\x7F"}, // control bytes too
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const Case& c : cases)
+        rows.push_back({c.word, c.meaning});
+    const auto mapped = MapToDictionary(TableOf(rows), ColumnChoice{});
+    ASSERT_TRUE(mapped);
+    const auto back = ReadBack(mapped->text);
+    const std::vector<std::vector<std::string>> expected = {
+        {"apple", "りんご"},
+        {"look after", "世話をする"},
+        {"a,b", "コンマ,入り"},
+        {"say \"hi\"", "\"挨拶\""},
+        {"#hashtag", "ハッシュ"},
+        {"ab\"c", "d"},
+        {"表", "ソ能"},
+        {"padded", "meaning"},
+        {"two lines", "one  line"},
+        {"nul byte", "ctl"},
+    };
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(mapped->summary.written, expected.size());
+    EXPECT_EQ(mapped->text.substr(0, 14), "apple,\x82\xe8\x82\xf1\x82\xb2\r\n");
+}
+
+TEST(ImportMapping, CharactersWithoutCp932FormAreReplacedCountedAndListed) {
+    struct Case {
+        std::string field, written;
+    };
+    const Case cases[] = {
+        {"Müller", "Muller"}, {"café", "cafe"}, {"Straße", "Strasse"}, {"Łódź", "Lodz"},
+        {"a–b", "a-b"},       {"😀", "?"},       {"汉语", "??"},        {"ok", "ok"},
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (const Case& c : cases)
+        rows.push_back({c.field, "意味"});
+    const auto mapped = MapToDictionary(TableOf(rows), ColumnChoice{});
+    ASSERT_TRUE(mapped);
+    const auto back = ReadBack(mapped->text);
+    ASSERT_EQ(back.size(), std::size(cases));
+    for (std::size_t i = 0; i < back.size(); ++i)
+        EXPECT_EQ(back[i][0], cases[i].written) << cases[i].field;
+    // ü, é, ß, Ł, ó, ź, –, 😀, 汉, 语 (simplified forms are not in CP932)
+    EXPECT_EQ(mapped->summary.replaced, 10u);
+    ASSERT_EQ(mapped->summary.firstReplacements.size(), 5u);
+    const Replacement& first = mapped->summary.firstReplacements[0];
+    EXPECT_EQ(first.line, 1u);
+    EXPECT_EQ(first.character, "ü");
+    EXPECT_EQ(first.written, "u");
+    EXPECT_EQ(mapped->summary.firstReplacements[3].line, 4u); // Ł of Łódź
+    EXPECT_EQ(mapped->summary.firstReplacements[3].character, "Ł");
+    EXPECT_EQ(mapped->summary.firstReplacements[4].character, "ó");
+    const std::string summary = SummaryText(mapped->summary);
+    EXPECT_NE(summary.find("10 文字"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("1 行目: 「ü」→「u」"), std::string::npos) << summary;
+}
+
+TEST(ImportMapping, ReplacementsAreFoundOnTheirLineAcrossChunks) {
+    // Far more rows than one conversion chunk, with a replacement at the end.
+    std::vector<std::vector<std::string>> rows(10000, {"w", "m"});
+    rows.back() = {"naïve", "素朴"};
+    const auto mapped = MapToDictionary(TableOf(rows), ColumnChoice{});
+    ASSERT_TRUE(mapped);
+    ASSERT_EQ(mapped->summary.firstReplacements.size(), 1u);
+    EXPECT_EQ(mapped->summary.firstReplacements[0].line, 10000u);
+    EXPECT_EQ(mapped->summary.written, 10000u);
+}
+
+TEST(ImportMapping, RowsWithoutWordOrMeaningAreSkippedAndCounted) {
+    const auto mapped = MapToDictionary(TableOf({{"apple", "りんご"},
+                                                 {"", "意味だけ"},
+                                                 {"word only"},
+                                                 {"   ", "  "},
+                                                 {"blank", " "},
+                                                 {},
+                                                 {"pear", "なし"}}),
+                                        ColumnChoice{});
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->summary.written, 2u);
+    EXPECT_EQ(mapped->summary.skippedNoWord, 3u);
+    EXPECT_EQ(mapped->summary.skippedNoMeaning, 2u);
+    const std::string summary = SummaryText(mapped->summary);
+    EXPECT_NE(summary.find("5 行を飛ばしました"), std::string::npos) << summary;
+}
+
+TEST(ImportMapping, ChosenColumnsAndHeaderRow) {
+    SourceTable table =
+        TableOf({{"id", "Japanese", "English"}, {"1", "犬", "dog"}, {"2", "猫", "cat"}});
+    table.firstRowMayBeHeader = true;
+    table.columnNames = {"id", "Japanese", "English"};
+    const ColumnChoice choice = DefaultColumns(table);
+    EXPECT_EQ(choice.word, 2u);
+    EXPECT_EQ(choice.meaning, 1u);
+    EXPECT_TRUE(choice.firstRowIsHeader);
+    const auto mapped = MapToDictionary(table, choice);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(ReadBack(mapped->text),
+              (std::vector<std::vector<std::string>>{{"dog", "犬"}, {"cat", "猫"}}));
+    EXPECT_EQ(PreviewRows(table, choice, 1),
+              (std::vector<std::vector<std::string>>{{"dog", "犬"}}));
+}
+
+TEST(ImportMapping, HtmlFieldsBecomePlainText) {
+    struct Case {
+        std::string html, text;
+    };
+    const Case cases[] = {
+        {"<b>run</b>", "run"},
+        {"line<br>break<br/>again", "line break again"},
+        {"<div>a</div><div>b</div>", "a b"},
+        {"fish &amp; chips &lt;3&gt; &#233;t&#xE9; &nbsp;x", "fish & chips <3> été x"},
+        {"<style>.card{color:red}</style>word", "word"},
+        {"apple[sound:apple.mp3]", "apple"},
+        {"a <!-- note --> b", "a b"},
+        {"1 < 2 & 3", "1 < 2 & 3"},
+        {"&bogus; &#xZZ;", "&bogus; &#xZZ;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HtmlToText(c.html), c.text) << c.html;
+    std::vector<std::string> sounds;
+    HtmlToText("<i>x</i>[sound:a b.mp3] [sound:c.ogg]", &sounds);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"a b.mp3", "c.ogg"}));
+}
+
+TEST(ImportMapping, SoundsComeAlongUnderTheSubfolderAndNeverLeaveIt) {
+    SourceTable table = TableOf({{"apple[sound:apple.mp3]", "りんご"},
+                                 {"pear[sound:../../etc/passwd]", "梨"},
+                                 {"plum[sound:.hidden.wav]", "すもも"},
+                                 {"fig[sound:clip.webm]", "いちじく"},
+                                 {"again[sound:apple.mp3]", "再び"},
+                                 {"sub[sound:dir\\apple.mp3]", "同名"}},
+                                true);
+    SoundOptions options;
+    options.folder = "deck";
+    options.playable = [](std::string_view name) { return name.find(".webm") == name.npos; };
+    const auto mapped = MapToDictionary(table, ColumnChoice{}, options);
+    ASSERT_TRUE(mapped);
+    const auto back = ReadBack(mapped->text);
+    ASSERT_EQ(back.size(), 6u);
+    EXPECT_EQ(back[0], (std::vector<std::string>{"apple", "りんご", "deck\\apple.mp3"}));
+    EXPECT_EQ(back[1][2], "deck\\passwd");
+    EXPECT_EQ(back[2][2], "deck\\sound.hidden.wav");
+    EXPECT_EQ(back[3].size(), 2u);              // left out, counted
+    EXPECT_EQ(back[4][2], "deck\\apple.mp3");   // one copy for one media file
+    EXPECT_EQ(back[5][2], "deck\\apple_2.mp3"); // another file of the same name
+    EXPECT_EQ(mapped->summary.soundsLeftOut, 1u);
+    EXPECT_EQ(mapped->sounds.size(), 4u);
+    for (const SoundToCopy& s : mapped->sounds) {
+        EXPECT_EQ(s.fileName.find('/'), std::string::npos);
+        EXPECT_EQ(s.fileName.find('\\'), std::string::npos);
+        EXPECT_NE(s.fileName[0], '.');
+    }
+}
+
+TEST(ImportMapping, ProgressCanCancel) {
+    std::vector<std::vector<std::string>> rows(20000, {"w", "m"});
+    std::size_t calls = 0;
+    const auto mapped = MapToDictionary(TableOf(rows), ColumnChoice{}, {},
+                                        [&](std::size_t done, std::size_t total) {
+                                            EXPECT_EQ(total, 20000u);
+                                            EXPECT_LE(done, total);
+                                            return ++calls < 2;
+                                        });
+    EXPECT_FALSE(mapped);
+    EXPECT_EQ(calls, 2u);
+}
+
+TEST(NewDictionary, DefaultNameAndNoOverwriteWithoutConsent) {
+    const std::pair<std::string, std::string> names[] = {
+        {"/home/u/Downloads/Core 2000.apkg", "Core 2000.csv"},
+        {"words.tsv", "words.csv"},
+        {"/x/Übungen.kvtml", "Ubungen.csv"},
+        {"/x/.hidden", "words.hidden.csv"},
+        {"/x/日本語.txt", Utf8ToCp932("日本語.csv")},
+    };
+    for (const auto& [source, name] : names)
+        EXPECT_EQ(DefaultDictionaryName(source), name) << source;
+
+    test::TempFolder folder;
+    const std::string path = folder.Path("list.csv");
+    EXPECT_EQ(WriteDictionary(path, "a,b\r\n", false), WriteOutcome::Written);
+    EXPECT_EQ(WriteDictionary(path, "c,d\r\n", false), WriteOutcome::Exists);
+    EXPECT_EQ(*ReadWholeFile(path), "a,b\r\n");
+    EXPECT_EQ(WriteDictionary(path, "c,d\r\n", true), WriteOutcome::Written);
+    EXPECT_EQ(*ReadWholeFile(path), "c,d\r\n");
+    EXPECT_EQ(WriteDictionary(folder.Path("no/such/folder.csv"), "x", false), WriteOutcome::Failed);
+    // Nothing but the one dictionary is left in the folder.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+} // namespace
+} // namespace vokabo::import
+
+namespace vokabo {
+namespace {
+
+// The lookup the import converts with gives what iconv gives, for every
+// character of the Basic Multilingual Plane that iconv converts.
+TEST(Cp932Near, AgreesWithTheConverterOnEveryCharacterItConverts) {
+    std::size_t replaced = 0;
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const std::u16string one(1, static_cast<char16_t>(cp));
+        const std::string expected = Utf16ToCp932(one);
+        std::string bytes;
+        if (cp < 0x80) {
+            bytes += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            bytes += static_cast<char>(0xC0 | (cp >> 6));
+            bytes += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (cp >> 12));
+            bytes += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        bool told = false;
+        const std::string got =
+            Utf8ToCp932Near(bytes, [&](std::size_t, char32_t, std::string_view) { told = true; });
+        if (expected != "?" || cp == '?') {
+            ASSERT_EQ(got, expected) << std::hex << static_cast<unsigned>(cp);
+            ASSERT_FALSE(told) << std::hex << static_cast<unsigned>(cp);
+        } else {
+            ASSERT_TRUE(told) << std::hex << static_cast<unsigned>(cp);
+            ++replaced;
+        }
+    }
+    EXPECT_GT(replaced, 40000u);
+}
+
+} // namespace
+} // namespace vokabo
