@@ -49,26 +49,17 @@ const char* FindBytes(const char* data, std::size_t size, std::string_view needl
     return FindBytesPortable(data + i, size - i, needle);
 }
 
-bool WindowedByteFinder::Holds(std::size_t from, std::size_t length) {
+void WindowedByteFinder::SearchFrom(std::size_t from, std::size_t lastStart) {
     const std::size_t m = needle_.size();
-    if (length < m)
-        return false;
-    const std::size_t lastStart = from + length - m;
-    // What the last search knows answers unless the piece begins before it,
-    // or lies past its window without a hit, or past its hit.
-    if (!searched_ || from < searchedFrom_ || (hit_ == None && lastStart >= limit_) ||
-        (hit_ != None && hit_ < from)) {
-        const std::size_t size = text_.size();
-        searchedFrom_ = from;
-        limit_ = std::min(size, std::max(from + window_, lastStart + 1));
-        // A needle that starts before the limit may end past it.
-        const std::size_t end = std::min(size, limit_ + m - 1);
-        const char* const base = text_.data();
-        const char* at = FindBytes(base + from, end - from, needle_);
-        hit_ = at ? static_cast<std::size_t>(at - base) : None;
-        searched_ = true;
-    }
-    return hit_ != None && hit_ <= lastStart;
+    const std::size_t size = text_.size();
+    searchedFrom_ = from;
+    limit_ = std::min(size, std::max(from + window_, lastStart + 1));
+    // A needle that starts before the limit may end past it.
+    const std::size_t end = std::min(size, limit_ + m - 1);
+    const char* const base = text_.data();
+    const char* at = FindBytes(base + from, end - from, needle_);
+    hit_ = at ? static_cast<std::size_t>(at - base) : None;
+    searched_ = true;
 }
 
 } // namespace vokabo

@@ -36,9 +36,26 @@ public:
 
     // Whether needle's bytes start somewhere in [from, from + length - its
     // size]: the piece [from, from + length) of the text holds them whole.
-    bool Holds(std::size_t from, std::size_t length);
+    // Inline: a search asks for every line of the dictionary, and nearly
+    // every answer is what the last search already knows.
+    bool Holds(std::size_t from, std::size_t length) {
+        const std::size_t m = needle_.size();
+        if (length < m)
+            return false;
+        const std::size_t lastStart = from + length - m;
+        // Known unless the piece begins before the last search, or lies past
+        // its window without a hit, or past its hit.
+        const bool known = searched_ && from >= searchedFrom_ &&
+                           (hit_ == None ? lastStart < limit_ : hit_ >= from);
+        if (!known)
+            SearchFrom(from, lastStart);
+        return hit_ != None && hit_ <= lastStart;
+    }
 
 private:
+    // Searches a window from from on, at least to lastStart.
+    void SearchFrom(std::size_t from, std::size_t lastStart);
+
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
 
     std::string_view text_;

@@ -26,11 +26,12 @@ std::uint64_t KeyBytes(const unsigned char* head, std::size_t from, std::size_t 
     return bytes;
 }
 
-bool ByHead(const Item& a, const Item& b) {
+// An object rather than a function, so that each sort compares inline.
+constexpr auto ByHead = [](const Item& a, const Item& b) {
     if (a.head != b.head)
         return a.head < b.head;
     return a.tail != b.tail ? a.tail < b.tail : a.index < b.index;
-}
+};
 
 bool SameHead(const Item& a, const Item& b) {
     return a.head == b.head && a.tail == b.tail;
