@@ -13,7 +13,7 @@
 #pragma once
 
 #include "history/StudyHistory.h"
-#include "io/Files.h"
+#include "io/TemporariesClock.h"
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"

@@ -1,4 +1,5 @@
 #include "io/Files.h"
+#include "io/TemporariesClock.h"
 
 #include "ports/Clock.h"
 #include "text/Cp932.h"

@@ -10,8 +10,6 @@
 
 namespace vokabo {
 
-class Clock;
-
 // The name the operating system sees for a CP932 path. A path in the kept
 // system folder (KeepSystemFolder) is that folder's own bytes followed by the
 // rest of the path converted.
@@ -178,22 +176,6 @@ enum class SaveOutcome {
 // locked while it is written) or that was made within the last minute (a
 // write that has not locked it yet).
 void RemoveLeftoverTemporaries(std::string_view pathCp932);
-
-// The clock a leftover temporary file's age is read on, by the clean-up above
-// and by WriteFileAtomic's, for as long as this object lives: the program's
-// clock port (Program holds one from before its settings are read) or a
-// test's, which can move time. Where none lives, the system's time.
-class TemporariesClock {
-public:
-    explicit TemporariesClock(Clock& clock);
-    // Puts back the clock that was in use before.
-    ~TemporariesClock();
-    TemporariesClock(const TemporariesClock&) = delete;
-    TemporariesClock& operator=(const TemporariesClock&) = delete;
-
-private:
-    Clock* previous_;
-};
 
 // Full path of the running program file, in CP932. Its folder is kept
 // (KeepSystemFolder), so that every file beside the program is found wherever
