@@ -1,6 +1,6 @@
 #include "io/Files.h"
-#include "io/TemporariesClock.h"
 
+#include "io/TemporariesClock.h"
 #include "ports/Clock.h"
 #include "text/Cp932.h"
 
@@ -134,7 +134,8 @@ void RemoveLeftoverTemporaries(std::string_view pathCp932) {
         RemoveLeftoversOf(*target);
 }
 
-TemporariesClock::TemporariesClock(Clock& clock) : previous_(ClockOfTemporaries().exchange(&clock)) {}
+TemporariesClock::TemporariesClock(Clock& clock)
+    : previous_(ClockOfTemporaries().exchange(&clock)) {}
 
 TemporariesClock::~TemporariesClock() {
     ClockOfTemporaries().store(previous_);

@@ -18,8 +18,8 @@ public:
     explicit TextAtPageEnd(std::string_view text) {
         const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         length_ = (text.size() + page - 1) / page * page + page;
-        void* p = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
+        void* p =
+            ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         map_ = static_cast<char*>(p);
@@ -58,8 +58,8 @@ void ExpectFound(std::string_view text, std::string_view needle, std::ptrdiff_t 
 TEST(FindBytes, FindsTheFirstPlaceOfTheBytes) {
     using namespace std::string_literals;
     const std::string a16(16, 'a');
-    const std::string ア = Sjis("ア");  // 0x83 0x41: its trail byte is "A"
-    const std::string 表 = Sjis("表");  // 0x95 0x5C: its trail byte is a backslash
+    const std::string katakanaA = Sjis("ア"); // 0x83 0x41: its trail byte is "A"
+    const std::string hyo = Sjis("表");       // 0x95 0x5C: its trail byte is a backslash
     const struct {
         const char* name;
         std::string text;
@@ -73,19 +73,18 @@ TEST(FindBytes, FindsTheFirstPlaceOfTheBytes) {
         {"first and last bytes match, middle not", "axb.ayb.azb", "azb", 8},
         {"last place of a block of sixteen", a16.substr(0, 15) + "bc" + a16, "bc", 15},
         {"needle across the sixteen-byte edge", a16.substr(0, 14) + "wxyz" + a16, "wxyz", 14},
-        {"needle's last byte in the next block", a16 + "q" + a16.substr(0, 3) + "r", "qaaar",
-         16},
+        {"needle's last byte in the next block", a16 + "q" + a16.substr(0, 3) + "r", "qaaar", 16},
         {"at the very end, past the blocks", a16 + a16 + "end", "end", 32},
         {"at the very end of a text of sixteen", a16.substr(0, 13) + "end", "end", 13},
         {"first of several", "..ab..ab..ab", "ab", 2},
         {"a partial match before the match", "abcabd", "abd", 3},
         // The bytes are found wherever they stand: whoever asks checks
         // where characters begin.
-        {"an ASCII letter as a trail byte", "xx" + ア + "yy", "A", 3},
-        {"a backslash as a trail byte", 表 + "\\", "\\", 1},
-        {"a two-byte needle ending on a trail byte", "z" + ア, "\x83\x41", 1},
-        {"the trail byte first, the letter later", a16 + ア + "Ab" + a16, "Ab", 18},
-        {"a trail byte and letter across the edge", a16.substr(0, 15) + ア + "b", "Ab", 16},
+        {"an ASCII letter as a trail byte", "xx" + katakanaA + "yy", "A", 3},
+        {"a backslash as a trail byte", hyo + "\\", "\\", 1},
+        {"a two-byte needle ending on a trail byte", "z" + katakanaA, "\x83\x41", 1},
+        {"the trail byte first, the letter later", a16 + katakanaA + "Ab" + a16, "Ab", 18},
+        {"a trail byte and letter across the edge", a16.substr(0, 15) + katakanaA + "b", "Ab", 16},
         {"zero bytes are bytes", "a\0b\0c"s, "\0c"s, 3},
         {"high bytes", "\xFF\xFE\xFD\xFC", "\xFD\xFC", 2},
     };
@@ -147,8 +146,8 @@ TEST(WindowedByteFinder, AnswersAsASearchOfEachPieceWouldWhateverTheWindow) {
     const TextAtPageEnd at(text);
     const std::vector<Piece> lines = LinesOf(at.view());
     for (const std::string needle : {"needle", "e", "Anee", "word3", "\nword", "absent"}) {
-        for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{100},
-                                   WindowedByteFinder::DefaultWindow}) {
+        for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{16},
+                                   std::size_t{100}, WindowedByteFinder::DefaultWindow}) {
             SCOPED_TRACE("needle \"" + needle + "\", window " + std::to_string(window));
             auto expected = [&](const Piece& p) {
                 return at.view().substr(p.from, p.length).find(needle) != std::string_view::npos;
@@ -166,7 +165,8 @@ TEST(WindowedByteFinder, AnswersAsASearchOfEachPieceWouldWhateverTheWindow) {
                 EXPECT_EQ(skipping.Holds(lines[i].from, lines[i].length), expected(lines[i]));
             WindowedByteFinder pairs(at.view(), needle, window);
             for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-                const Piece two{lines[i].from, lines[i + 1].from + lines[i + 1].length - lines[i].from};
+                const Piece two{lines[i].from,
+                                lines[i + 1].from + lines[i + 1].length - lines[i].from};
                 EXPECT_EQ(pairs.Holds(two.from, two.length), expected(two));
             }
         }
