@@ -41,8 +41,6 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
     lines_ = lines.Spans();
     const std::size_t count =
         std::min<std::size_t>(lines.size(), std::numeric_limits<LineNumber>::max());
-    const bool words = fields != SearchFields::Meaning;
-    const bool meanings = fields != SearchFields::Word;
     const bool all = text.empty();
     // Every line is a row until one is left out. Otherwise room is taken
     // for every line at once: only the pages the rows fill are touched, and
@@ -51,12 +49,11 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
     if (!all)
         rows_.reserve(count);
 
-    // Most lines hold the text nowhere, so its bytes are first looked for in
-    // the whole text, and only the lines that hold them are cut into fields.
-    // An unquoted field is a piece of its line and a quoted one is made of
-    // pieces between quotes, so a text without a quote that lies in a field
-    // also lies in its line. A quote in the field stands doubled in the
-    // line: such a text is looked for in the fields of every line.
+    // Most lines hold the text nowhere, so only the lines that hold its bytes
+    // are cut into fields. A field is its line's piece, or pieces between
+    // quotes, so a text without a quote that lies in a field lies in its
+    // line. A quote stands doubled in the line: such a text is looked for in
+    // the fields of every line.
     const bool prefilter = !all && text.find('"') == std::string_view::npos;
     WindowedByteFinder finder(*text_, text);
 
@@ -70,23 +67,24 @@ std::size_t DictionarySearch::SearchDictionary(std::string_view text, SearchFiel
             dictionary_.SplitDictionaryLine(static_cast<int>(i));
             continue;
         }
-        if (!all) {
-            if (prefilter && !finder.Holds(lines.SpanOf(i).first, line.size()))
-                continue;
-            // A line with two fields has both: they are stepped to, not cut
-            // out.
-            const bool match =
-                (words && ContainsOnBoundary(*CommaTextField(line, 0, wordScratch_), text)) ||
-                (meanings && ContainsOnBoundary(*CommaTextField(line, 1, meaningScratch_), text));
-            if (!match)
-                continue;
-        }
+        if (!all && ((prefilter && !finder.Holds(lines.SpanOf(i).first, line.size())) ||
+                     !FieldsHold(line, text, fields)))
+            continue;
         if (!allLines_)
             rows_.push_back(static_cast<LineNumber>(i));
     }
     rowCount_ = allLines_ ? count : rows_.size();
     held.Show();
     return rowCount_;
+}
+
+bool DictionarySearch::FieldsHold(std::string_view line, std::string_view text,
+                                  SearchFields fields) {
+    // A line with two fields has both: they are stepped to, not cut out.
+    return (fields != SearchFields::Meaning &&
+            ContainsOnBoundary(*CommaTextField(line, 0, wordScratch_), text)) ||
+           (fields != SearchFields::Word &&
+            ContainsOnBoundary(*CommaTextField(line, 1, meaningScratch_), text));
 }
 
 void DictionarySearch::LeaveOut(std::size_t line, std::size_t count) {

@@ -89,6 +89,8 @@ private:
     // A search that lists every line meets line, which is no row: the rows
     // before it are written out, and the search writes each row after it.
     void LeaveOut(std::size_t line, std::size_t count);
+    // Whether the searched fields of a line with two fields hold text.
+    bool FieldsHold(std::string_view line, std::string_view text, SearchFields fields);
     void SortRows(int column, std::size_t* follow);
 
     Dictionary& dictionary_;
