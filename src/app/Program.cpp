@@ -14,8 +14,8 @@ Program::Program(const ProgramPorts& programPorts, const std::string& exePathCp9
               exePathCp932.empty() ? RunningProgramLayout() : ProgramFolderLayout(exePathCp932)) {}
 
 Program::Program(const ProgramPorts& programPorts, ProgramLayout programLayout)
-    : ports(programPorts), layout(std::move(programLayout)), settings(layout),
-      history(settings, ports.prompt), weakWords(settings, history, ports.prompt),
+    : ports(programPorts), temporariesClock(ports.clock), layout(std::move(programLayout)),
+      settings(layout), history(settings, ports.prompt), weakWords(settings, history, ports.prompt),
       mainForm(settings, ports.prompt, ports.launcher, history),
       session(settings, ports.prompt, ports.clock, ports.sound, history, mainForm.Views()) {
     mainForm.SetSession(session);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "history/StudyHistory.h"
+#include "io/TemporariesClock.h"
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
@@ -72,6 +73,9 @@ public:
     void Create();
 
     ProgramPorts ports;
+    // Left-behind temporary files are aged on the program's clock, from
+    // the settings' first read on.
+    TemporariesClock temporariesClock;
     // Where the program's files lie, and what went wrong preparing them.
     ProgramLayout layout;
     TIniFileUnit settings;

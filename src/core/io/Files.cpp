@@ -1,9 +1,12 @@
 #include "io/Files.h"
 
+#include "io/TemporariesClock.h"
+#include "ports/Clock.h"
 #include "text/Cp932.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -42,6 +45,17 @@ constexpr std::string_view kTemporaryLetters = "XXXXXX";
 // A write locks its temporary file right after making it; one younger than
 // this may be in that gap.
 constexpr std::time_t kTemporaryGraceSeconds = 60;
+
+std::atomic<Clock*>& ClockOfTemporaries() {
+    static std::atomic<Clock*> clock{nullptr};
+    return clock;
+}
+
+std::time_t NowForTemporaries() {
+    if (Clock* clock = ClockOfTemporaries().load())
+        return clock->Seconds();
+    return std::time(nullptr);
+}
 
 // The system's name of the file a write to pathCp932 replaces: a link is
 // followed (it stays a link). Nothing for a link to nothing.
@@ -83,7 +97,7 @@ void RemoveIfLeftover(int dirFd, const char* name) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
         return;
-    if (std::time(nullptr) - st.st_mtime < kTemporaryGraceSeconds)
+    if (NowForTemporaries() - st.st_mtime < kTemporaryGraceSeconds)
         return;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return;
@@ -118,6 +132,13 @@ void RemoveLeftoversOf(const std::string& target) {
 void RemoveLeftoverTemporaries(std::string_view pathCp932) {
     if (const std::optional<std::string> target = TargetPath(pathCp932))
         RemoveLeftoversOf(*target);
+}
+
+TemporariesClock::TemporariesClock(Clock& clock)
+    : previous_(ClockOfTemporaries().exchange(&clock)) {}
+
+TemporariesClock::~TemporariesClock() {
+    ClockOfTemporaries().store(previous_);
 }
 
 namespace {

@@ -76,15 +76,6 @@ public:
     std::array<std::int32_t, 10> SearchSortOrder{};
 
 private:
-    // A row's place in a sort: the first twelve bytes of its collation key
-    // as numbers (zeros past a shorter key's end), so that nearly every
-    // comparison ends there. Rows whose twelve bytes tie, where the keys may
-    // go on, are put in order by their whole keys afterwards; no key is kept.
-    struct SortItem {
-        std::uint64_t head;
-        std::uint32_t tail;
-        std::uint32_t row;
-    };
     // The number of a dictionary line: a list of more lines than this is
     // searched up to this many.
     using LineNumber = std::uint32_t;
@@ -95,6 +86,11 @@ private:
     std::string_view Line(std::size_t row) const;
     // Writes out the rows of a search that listed every line.
     void ListRows();
+    // A search that lists every line meets line, which is no row: the rows
+    // before it are written out, and the search writes each row after it.
+    void LeaveOut(std::size_t line, std::size_t count);
+    // Whether the searched fields of a line with two fields hold text.
+    bool FieldsHold(std::string_view line, std::string_view text, SearchFields fields);
     void SortRows(int column, std::size_t* follow);
 
     Dictionary& dictionary_;

@@ -46,7 +46,7 @@ StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
                    StudyView& view)
     : settings_(settings), dictionary_(dictionary), selector_(selector), problems_(problems),
       random_(random), prompt_(prompt), clock_(clock), sound_(sound), history_(history),
-      view_(view) {}
+      view_(view), ahead_(settings, random, problems) {}
 
 // --- Handlers -------------------------------------------------------------
 
@@ -123,57 +123,7 @@ void StudyRun::PrepareProblemList(std::optional<StudyMode> mode) {
     // first wrong answer, which needs them to find the entry's lines.
     if (weak_)
         weak_->PrepareLines(selector_.SelectedText(), dictionary_.Lines());
-    if (prepared_ && IsCurrent(*prepared_))
-        return;
-    prepared_.reset();
-    // Built with a copy of the generator, and the block range it sets put
-    // back: nothing changes until a run takes the list.
-    PreparedList p;
-    p.lines = dictionary_.Lines().size();
-    p.isDictionaryBlock = settings_.IsDictionaryBlock;
-    p.blockNo = settings_.DictionaryBlockNo;
-    p.blockCount = settings_.DictionaryBlockCount;
-    p.isRandomProblem = settings_.IsRandomProblem;
-    p.randomBefore = random_.State();
-    p.randomAfter = random_;
-    const std::int32_t start = settings_.DictionaryBlockStart;
-    const std::int32_t end = settings_.DictionaryBlockEnd;
-    int built = -1;
-    try {
-        built = BuildProblemList(dictionary_.Lines(), settings_, p.randomAfter, problems_);
-    } catch (const std::bad_alloc&) {
-        // The run asks for the memory again when it starts and says so there
-        // if it cannot have it, as it always has.
-    }
-    p.blockStart = settings_.DictionaryBlockStart;
-    p.blockEnd = settings_.DictionaryBlockEnd;
-    settings_.DictionaryBlockStart = start;
-    settings_.DictionaryBlockEnd = end;
-    p.size = problems_.size();
-    if (built >= 1)
-        prepared_ = p;
-}
-
-bool StudyRun::IsCurrent(const PreparedList& p) const {
-    return p.lines == dictionary_.Lines().size() &&
-           p.isDictionaryBlock == settings_.IsDictionaryBlock &&
-           p.blockNo == settings_.DictionaryBlockNo &&
-           p.blockCount == settings_.DictionaryBlockCount &&
-           p.isRandomProblem == settings_.IsRandomProblem && p.randomBefore == random_.State() &&
-           p.size == problems_.size();
-}
-
-bool StudyRun::TakePreparedList() {
-    std::optional<PreparedList> p = std::move(prepared_);
-    prepared_.reset();
-    if (!p || weakRun_ || !IsCurrent(*p))
-        return false;
-    // What BuildProblemList would have left, had it been called now.
-    settings_.DictionaryBlockStart = p->blockStart;
-    if (settings_.IsDictionaryBlock == 1)
-        settings_.DictionaryBlockEnd = p->blockEnd;
-    random_ = p->randomAfter;
-    return true;
+    ahead_.Build(dictionary_.Lines());
 }
 
 // --- Weak words ------------------------------------------------------------
@@ -203,7 +153,12 @@ void StudyRun::MarkAnswer(bool right) {
 // --- Start and next problem -----------------------------------------------
 
 int StudyRun::InitStudy() {
-    const int built = TakePreparedList() ? static_cast<int>(problems_.size())
+    // A weak-word run's list is never the one built ahead, which is
+    // forgotten all the same.
+    if (weakRun_)
+        ahead_.Forget();
+    const bool taken = !weakRun_ && ahead_.Take(dictionary_.Lines());
+    const int built = taken ? static_cast<int>(problems_.size())
                       : weakRun_
                           ? BuildWeakProblemList(
                                 weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()),

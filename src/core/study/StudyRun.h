@@ -7,6 +7,7 @@
 
 #include "Random.h"
 #include "study/Choices.h"
+#include "study/ProblemListAhead.h"
 #include "study/StudyMode.h"
 
 #include <cstdint>
@@ -165,26 +166,7 @@ private:
     // the weak entries; a run that asks nothing is not recorded.
     void StartRun(StudyMode mode, bool weakRun);
 
-    // The problem list built ahead, and what it was built from.
-    struct PreparedList {
-        std::size_t lines = 0;
-        std::int32_t isDictionaryBlock = 0;
-        std::int32_t blockNo = 0;
-        std::int32_t blockCount = 0;
-        std::int32_t isRandomProblem = 0;
-        std::uint64_t randomBefore = 0;
-        RandomSource randomAfter;
-        std::int32_t blockStart = 0;
-        std::int32_t blockEnd = 0;
-        std::size_t size = 0;
-    };
-    std::optional<PreparedList> prepared_;
-    // Whether a build now would give the list built ahead.
-    bool IsCurrent(const PreparedList& p) const;
-    // Whether the list built ahead is the one a build now would give: then
-    // the generator and the block range are left as that build leaves them.
-    // Forgets the list either way.
-    bool TakePreparedList();
+    ProblemListAhead ahead_;
 
     // Weak words.
     void MarkAnswer(bool right);

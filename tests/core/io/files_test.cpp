@@ -1,4 +1,6 @@
 #include "io/Files.h"
+#include "io/TemporariesClock.h"
+#include "ports/Clock.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
@@ -144,6 +146,43 @@ TEST_F(FilesTest, LeftoverTemporariesOfTheFileAndOnlyThoseAreRemoved) {
     ::close(held);
     RemoveLeftoverTemporaries(Path("vokabo.ini"));
     EXPECT_FALSE(fs::exists(dir_ / "vokabo.ini.vokabo-tmp.locked"));
+}
+
+// A clock a test sets: the seconds it is told.
+class MovedClock : public Clock {
+public:
+    std::tm Now() override { return {}; }
+    std::time_t Seconds() override { return seconds; }
+    std::time_t seconds = 0;
+};
+
+// A leftover is old enough to remove a minute after it was last written, by
+// the clock in use, not the system's: moved, it ages the file without a wait
+// or a change to the file's time. Both clean-ups read it.
+TEST_F(FilesTest, ALeftoversAgeIsReadOnTheClockInUse) {
+    const fs::path leftover = dir_ / "vokabo.ini.vokabo-tmp.Ab3dE9";
+    std::ofstream(leftover, std::ios::binary) << "half a save";
+    struct stat st {};
+    ASSERT_EQ(::stat(leftover.c_str(), &st), 0);
+    MovedClock clock;
+    const TemporariesClock inUse(clock);
+    const struct {
+        std::time_t after;
+        bool kept;
+    } steps[] = {{-3600, true}, {0, true}, {59, true}, {60, false}};
+    for (bool byWrite : {false, true}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::to_string(step.after) + (byWrite ? " s, a write" : " s"));
+            clock.seconds = st.st_mtime + step.after;
+            if (byWrite)
+                ASSERT_TRUE(WriteFileAtomic(Path("vokabo.ini"), "[Vokabo]\r\n"));
+            else
+                RemoveLeftoverTemporaries(Path("vokabo.ini"));
+            EXPECT_EQ(fs::exists(leftover), step.kept);
+        }
+        std::ofstream(leftover, std::ios::binary) << "half a save";
+        ASSERT_EQ(::stat(leftover.c_str(), &st), 0);
+    }
 }
 
 TEST_F(FilesTest, LeftoversOfALinkedFileAreThoseBesideTheFileItPointsTo) {

@@ -624,6 +624,51 @@ protected:
     std::unique_ptr<WeakWords> weak_;
 };
 
+// A weak-word run builds its own list even right after the next normal run's
+// list was built ahead: the generator and the block range are those of a
+// weak run started without it, and the list built ahead is not taken later.
+TEST_F(WeakRunTest, AWeakRunNeverTakesTheListBuiltAhead) {
+    run_->BitBtn_StartClick(atTangoInput);
+    Drill(atTangoInput, {"apple", "book", "cat"});
+    settings_->IsRandomProblem = 1;
+    struct Outcome {
+        std::vector<std::int32_t> list;
+        std::uint64_t random;
+        std::int32_t start, end;
+    };
+    auto weakRun = [&](bool ahead) {
+        random_.Seed(11);
+        settings_->DictionaryBlockStart = -5;
+        settings_->DictionaryBlockEnd = -5;
+        if (ahead)
+            run_->PrepareProblemList(atTangoInput);
+        run_->Menu_Study_WeakWordsClick(atMeanInput);
+        EXPECT_TRUE(run_->IsWeakRun());
+        const Outcome o{problems_.Indices(), random_.State(), settings_->DictionaryBlockStart,
+                        settings_->DictionaryBlockEnd};
+        run_->BitBtn_StopClick();
+        return o;
+    };
+    const Outcome own = weakRun(false);
+    const Outcome after = weakRun(true);
+    EXPECT_EQ(after.list, own.list);
+    EXPECT_EQ(after.random, own.random);
+    EXPECT_EQ(after.start, own.start);
+    EXPECT_EQ(after.end, own.end);
+    // Forgotten: the next run draws its own list, from where the weak run
+    // left the generator.
+    RandomSource copy = random_;
+    ProblemList expected;
+    TIniFileUnit& settings = *settings_;
+    const std::int32_t start = settings.DictionaryBlockStart, end = settings.DictionaryBlockEnd;
+    BuildProblemList(dictionary_->Lines(), settings, copy, expected);
+    settings.DictionaryBlockStart = start;
+    settings.DictionaryBlockEnd = end;
+    run_->BitBtn_StartClick(atTangoInput);
+    EXPECT_EQ(problems_.Indices(), expected.Indices());
+    EXPECT_EQ(random_.State(), copy.State());
+}
+
 TEST_F(WeakRunTest, MissedWordsAreDrilledUntilKnown) {
     // Without weak words nothing starts.
     run_->Menu_Study_WeakWordsClick(atTangoInput);
