@@ -332,13 +332,13 @@ template <typename Reader> bool Play(Shared& shared, SoundFormat info, Reader re
         const std::int64_t frames = read(samples.data(), chunkFrames);
         if (frames <= 0)
             break;
-        if (!wrote)
-            shared.firstWrite.store(Ticks(Clock::now()));
         const auto bytes = static_cast<std::size_t>(frames * info.channels) * sizeof(short);
         if (l.write(stream, samples.data(), bytes, &error) < 0) {
             failed = true;
             break;
         }
+        if (!wrote)
+            shared.firstWrite.store(Ticks(Clock::now()));
         wrote = true;
         const bool beyondBuffer = written <= buffered && written + bytes > buffered;
         written += bytes;

@@ -2,6 +2,7 @@
 
 #include "text/Cp932.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <flite/flite.h>
 #include <mutex>
@@ -48,6 +49,28 @@ std::optional<SpeechEngine::Library> LoadLibrary() {
 std::mutex& RenderMutex() {
     static std::mutex mutex;
     return mutex;
+}
+
+// The voice puts about 0.3 s of quiet before a word and 0.2 s after it: a
+// learner would hear the word that much later, and a synchronous sound would
+// hold the step that much longer. A short lead-in and tail are kept so that
+// the word's first and last sounds are not cut.
+constexpr short kQuiet = 300;
+constexpr double kKeptBefore = 0.02;
+constexpr double kKeptAfter = 0.05;
+
+void TrimQuiet(const short* samples, int count, int rate, std::vector<short>& out) {
+    int first = 0;
+    while (first < count && samples[first] > -kQuiet && samples[first] < kQuiet)
+        ++first;
+    int last = count;
+    while (last > first && samples[last - 1] > -kQuiet && samples[last - 1] < kQuiet)
+        --last;
+    if (first == last)
+        return;
+    first = std::max(0, first - static_cast<int>(kKeptBefore * rate));
+    last = std::min(count, last + static_cast<int>(kKeptAfter * rate));
+    out.assign(samples + first, samples + last);
 }
 
 bool IsSpeakable(char c) {
@@ -107,7 +130,8 @@ std::shared_ptr<const SpeechWave> SpeechEngine::Render(const std::string& text) 
             return nullptr;
         if (rendered->num_channels == 1 && rendered->sample_rate > 0 && rendered->num_samples > 0) {
             wave->sampleRate = rendered->sample_rate;
-            wave->samples.assign(rendered->samples, rendered->samples + rendered->num_samples);
+            TrimQuiet(rendered->samples, rendered->num_samples, rendered->sample_rate,
+                      wave->samples);
         }
         library_.deleteWave(rendered);
     }

@@ -12,7 +12,8 @@
 
 namespace vokabo {
 
-// A rendered word: 16-bit mono samples.
+// A rendered word: 16-bit mono samples, the voice's pauses before and after
+// it cut short.
 struct SpeechWave {
     int sampleRate = 0;
     std::vector<short> samples;
@@ -28,7 +29,7 @@ std::string SpeakableText(std::string_view wordCp932);
 
 // How much slower than the voice's own pace a word is spoken: see
 // docs/sound.md for the choice.
-constexpr float kSpeechStretch = 1.25f;
+constexpr float kSpeechStretch = 1.3f;
 
 class SpeechEngine {
 public:
