@@ -190,6 +190,41 @@ void SpeakSampleWords(benchmark::State& state, bool fromMemory) {
         state.counters["voice_load_ms"] = loadMs;
 }
 
+// The same measure for a wave file (Right.wav, 100 times), beside which the
+// words' figures are read: both pay the connection to the server.
+void BM_FileFirstWrite(benchmark::State& state) {
+    vokabo::TSound sound;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            const auto before = sound.LastFirstWrite();
+            const auto start = Clock::now();
+            sound.PlayAsync(g_chime);
+            std::optional<Clock::time_point> wrote;
+            while (Clock::now() - start < 3s) {
+                wrote = sound.LastFirstWrite();
+                if (wrote && wrote != before)
+                    break;
+                std::this_thread::sleep_for(100us);
+            }
+            if (!wrote || wrote == before) {
+                state.SkipWithError("the file was not written to the server");
+                return;
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(*wrote - start).count());
+            WaitIdle(sound);
+        }
+        double total = 0;
+        for (double m : ms)
+            total += m;
+        state.SetIterationTime(total / 1000 / static_cast<double>(ms.size()));
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = (ms[49] + ms[50]) / 2;
+    state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(BM_FileFirstWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_NewWordFirstWrite(benchmark::State& state) {
     SpeakSampleWords(state, false);
 }
