@@ -14,6 +14,7 @@
 #include "history/StudyHistory.h"
 #include "ports/Clock.h"
 #include "ports/Prompt.h"
+#include "ports/SoundPlayer.h"
 #include "settings/IniFileUnit.h"
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
@@ -36,6 +37,13 @@ using bench::SilentPrompt;
 class FixedClock : public Clock {
 public:
     std::tm Now() override { return std::tm{}; }
+    std::time_t Seconds() override { return 0; }
+};
+
+class Silence : public SoundPlayer {
+public:
+    bool PlaySync(const std::string&) override { return false; }
+    void PlayAsync(const std::string&) override {}
 };
 
 // Shows nothing; answers with whatever the benchmark put in `right`.
@@ -54,11 +62,8 @@ public:
     void ShowProgress(ProgressDisplay, std::int32_t, std::int32_t, const std::string&) override {}
     void SetTimerWait(bool) override {}
     void SetWaitNextWaveStudy(std::optional<std::int32_t>) override {}
-    void PlaySync(const std::string&) override {}
-    void PlayAsync(const std::string&) override {}
     void ShowWrong(const std::optional<WrongAnswerShown>&) override {}
     void ShowFinish(bool) override {}
-    void SetBlockNumber(std::int32_t) override {}
     void HistoryRecordAdded(const HistoryRecord&) override {}
     std::string right;
 };
@@ -86,14 +91,14 @@ struct Fixture {
         history = std::make_unique<StudyHistory>(*settings, prompt);
         random.Seed(7);
         run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
-                                         prompt, clock, *history, view);
+                                         prompt, clock, silence, *history, view);
     }
     ~Fixture() {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
     // Puts the right answer of the problem now shown where the view answers.
-    void AnswerRight(std::int32_t mode) {
+    void AnswerRight(StudyMode mode) {
         SplitProblemLine(*dictionary, problems, run->ProblemNo);
         const bool word =
             mode == atTangoInput || mode == atTango4Taku || mode == atSpell4Taku || mode == atWave;
@@ -103,6 +108,7 @@ struct Fixture {
     std::filesystem::path folder;
     SilentPrompt prompt;
     FixedClock clock;
+    Silence silence;
     RightAnswerView view;
     RandomSource random;
     ProblemList problems;
@@ -140,7 +146,7 @@ void BM_InitStudyAndFirstProblem(benchmark::State& state) {
 
 void BM_AnswerStep(benchmark::State& state) {
     Fixture& f = Dictionaries(static_cast<std::size_t>(state.range(0)));
-    const auto mode = static_cast<std::int32_t>(state.range(1));
+    const StudyMode mode = *ModeOrNone(static_cast<std::int32_t>(state.range(1)));
     f.run->BitBtn_StartClick(mode);
     for (auto _ : state) {
         f.AnswerRight(mode);
@@ -167,7 +173,7 @@ BENCHMARK(BM_AnswerStep)
 // n right answers in a row, for counting instructions per step under
 // callgrind (--toggle-collect='*AnswerSteps*'): the count, unlike the time,
 // does not depend on what the caches hold.
-[[gnu::noinline]] void AnswerSteps(Fixture& f, std::int32_t mode, int n) {
+[[gnu::noinline]] void AnswerSteps(Fixture& f, StudyMode mode, int n) {
     for (int i = 0; i < n; ++i) {
         f.AnswerRight(mode);
         f.run->BitBtn_EnterClick();
@@ -180,13 +186,15 @@ BENCHMARK(BM_AnswerStep)
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--count-steps") {
         Fixture& f = Dictionaries(std::stoul(argv[2]));
-        const auto mode = static_cast<std::int32_t>(std::stoi(argv[3]));
+        const std::optional<StudyMode> mode = ModeOrNone(std::stoi(argv[3]));
         const int n = std::stoi(argv[4]);
+        if (!mode)
+            return 2;
         f.settings->IsRandomProblem = 1;
         f.run->BitBtn_StartClick(mode);
         if (static_cast<std::size_t>(n) >= f.problems.size())
             return 2;
-        AnswerSteps(f, mode, n);
+        AnswerSteps(f, *mode, n);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 #include "dictionary/DictionarySelector.h"
 #include "history/StudyHistory.h"
 #include "ports/Clock.h"
+#include "ports/SoundPlayer.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
 #include "study/StudyMode.h"
@@ -36,6 +37,13 @@ using namespace vokabo;
 class FixedClock : public Clock {
 public:
     std::tm Now() override { return std::tm{}; }
+    std::time_t Seconds() override { return 0; }
+};
+
+class Silence : public SoundPlayer {
+public:
+    bool PlaySync(const std::string&) override { return false; }
+    void PlayAsync(const std::string&) override {}
 };
 
 class QuietView : public StudyView {
@@ -53,11 +61,8 @@ public:
     void ShowProgress(ProgressDisplay, std::int32_t, std::int32_t, const std::string&) override {}
     void SetTimerWait(bool) override {}
     void SetWaitNextWaveStudy(std::optional<std::int32_t>) override {}
-    void PlaySync(const std::string&) override {}
-    void PlayAsync(const std::string&) override {}
     void ShowWrong(const std::optional<WrongAnswerShown>&) override {}
     void ShowFinish(bool) override {}
-    void SetBlockNumber(std::int32_t) override {}
     void HistoryRecordAdded(const HistoryRecord&) override {}
 };
 
@@ -101,7 +106,7 @@ struct Fixture {
         weak->Load();
         random.Seed(7);
         run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
-                                         prompt, clock, *history, view);
+                                         prompt, clock, silence, *history, view);
         run->SetWeakWords(weak.get());
     }
     ~Fixture() {
@@ -113,6 +118,7 @@ struct Fixture {
     std::filesystem::path folder;
     bench::SilentPrompt prompt;
     FixedClock clock;
+    Silence silence;
     QuietView view;
     RandomSource random;
     ProblemList problems;

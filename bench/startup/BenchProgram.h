@@ -2,10 +2,10 @@
 // starts it, for a program folder named on the command line.
 #pragma once
 
+#include "app/Program.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Program.h"
 
 #include <QCoreApplication>
 #include <QDir>

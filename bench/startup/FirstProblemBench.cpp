@@ -17,11 +17,20 @@
 // the painted next problem; and a second wrong answer, on that problem, timed
 // to its dialog. The sounds of an answer are the settings' to turn off.
 //
+// With --end, each run ends as a learner stops it, once its first problem
+// has painted: a wrong answer (so that the run has a mark to save), the
+// dialog closed, and the stop button, timed from the click to the painted
+// window. The stop writes the run's record and saves its marks as the finish
+// dialog's OK does (the history file and the marks file read again and
+// replaced, the weak count shown anew); only a finished run's step to the
+// next block is not in it.
+//
 // With --weak, the weak-word run's menu item (its shortcut's action) in
 // place of Return on the start button: the run over the weak entries of the
 // folder's marks file.
 //
-// Usage: first_problem_bench [--answers | --weak] PROGRAM_FOLDER [PRESSES]   (default: 1)
+// Usage: first_problem_bench [--answers | --end | --weak] PROGRAM_FOLDER [PRESSES]
+//        (default: 1 press)
 // Exit codes: 0 measured, 1 no paint within the time limit or no problem
 // shown, 2 bad usage.
 #include "BenchProgram.h"
@@ -46,7 +55,7 @@
 #include <sys/resource.h>
 
 // Under valgrind --tool=callgrind --collect-atstart=no, only the presses are
-// counted: from the key to the painted problem.
+// counted: from the key to the painted problem; with --end only the stops.
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define VOKABO_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
@@ -92,13 +101,15 @@ int main(int argc, char** argv) {
     VokaboApplication app(argc, argv);
     const bool answers = argc > 1 && std::strcmp(argv[1], "--answers") == 0;
     const bool weakRun = argc > 1 && std::strcmp(argv[1], "--weak") == 0;
-    if (answers || weakRun) {
+    const bool endRun = argc > 1 && std::strcmp(argv[1], "--end") == 0;
+    if (answers || weakRun || endRun) {
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || (argc == 3 && std::atoi(argv[2]) < 1)) {
         std::fprintf(stderr,
-                     "usage: first_problem_bench [--answers | --weak] PROGRAM_FOLDER [PRESSES]\n");
+                     "usage: first_problem_bench [--answers | --end | --weak] PROGRAM_FOLDER "
+                     "[PRESSES]\n");
         return 2;
     }
     const int presses = argc == 3 ? std::atoi(argv[2]) : 1;
@@ -192,11 +203,37 @@ int main(int argc, char** argv) {
             });
         };
 
+        // The run's end: a wrong answer, its dialog closed, then the stop
+        // button, timed to the painted window.
+        std::function<void()> endStep = [&] {
+            answer(wrongText, wrongPaint, [&](double, long) {
+                closeWrong([&] {
+                    windowPaint.Arm([&, faults = MinorFaults()] {
+                        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                        const long faulted = MinorFaults() - faults;
+                        VOKABO_TOGGLE_COLLECT();
+                        std::printf("end %d: stop to painted window: %.2f ms, %ld page faults\n",
+                                    pressed, ms, faulted);
+                        std::fflush(stdout);
+                        if (pressed == presses)
+                            QCoreApplication::exit(0);
+                        else
+                            QTimer::singleShot(300, press);
+                    });
+                    VOKABO_TOGGLE_COLLECT();
+                    timer.start();
+                    stop->click();
+                });
+            });
+        };
+
         press = [&] {
             problemPaint.Arm([&, from = MonotonicSeconds(), faults = MinorFaults()] {
                 const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
                 const long faulted = MinorFaults() - faults;
-                VOKABO_TOGGLE_COLLECT();
+                if (!endRun) {
+                    VOKABO_TOGGLE_COLLECT();
+                }
                 std::fprintf(stderr, "press %d: monotonic %.6f,%.6f\n", pressed, from,
                              MonotonicSeconds());
                 if (!shown()) {
@@ -209,12 +246,16 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
                 if (answers)
                     QTimer::singleShot(300, answerRun);
+                else if (endRun)
+                    QTimer::singleShot(300, endStep);
                 else
                     next();
             });
             ++pressed;
             start->setFocus();
-            VOKABO_TOGGLE_COLLECT();
+            if (!endRun) {
+                VOKABO_TOGGLE_COLLECT();
+            }
             timer.start();
             if (weakRun)
                 weakWords->trigger();

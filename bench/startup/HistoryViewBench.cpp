@@ -4,6 +4,12 @@
 // Each step is timed in this process, best and median of the runs.
 //
 // Usage: history_view_bench [RUNS]   (default 11; QT_QPA_PLATFORM=offscreen)
+//
+// Under valgrind --tool=callgrind --collect-atstart=no each viewer's making
+// and its opening (show() to the painted list) are counted, each into a dump
+// of its own (parts 1 and 2 for the first viewer, 3 and 4 for the second...):
+// wall times on a shared machine are too noisy to tell a few milliseconds
+// apart.
 #include "HistoryRecords.h"
 #include "PaintWait.h"
 #include "fakes/FakePrompt.h"
@@ -13,17 +19,26 @@
 #include "ui/Application.h"
 #include "ui/HistoryForm.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VOKABO_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#define VOKABO_DUMP_STATS(what) CALLGRIND_DUMP_STATS_AT(what)
+#else
+#define VOKABO_TOGGLE_COLLECT()
+#define VOKABO_DUMP_STATS(what)
+#endif
 
 namespace {
 
@@ -65,14 +80,20 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
+        VOKABO_TOGGLE_COLLECT();
         TForm_StudyHistory form(history);
+        VOKABO_TOGGLE_COLLECT();
+        VOKABO_DUMP_STATS("make");
         make.Add(t);
 
-        auto* list = form.findChild<QTreeView*>(QStringLiteral("ListView_StudyHistory"));
+        auto* list = form.findChild<QAbstractItemView*>(QStringLiteral("ListView_StudyHistory"));
         PaintWait painted(list->viewport());
         t.start();
+        VOKABO_TOGGLE_COLLECT();
         form.show();
         painted.Wait();
+        VOKABO_TOGGLE_COLLECT();
+        VOKABO_DUMP_STATS("open");
         open.Add(t);
         if (list->model()->rowCount() != kRecords) {
             std::fprintf(stderr, "history_view_bench: %d rows listed\n", list->model()->rowCount());

@@ -2,10 +2,10 @@
 // boxes, the sound player, launcher and clock, the settings, the main window
 // with its creation steps, then the dialogs) and
 // runs the event loop until the main window closes. The exit code is 0.
+#include "app/Program.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Program.h"
 
 #include <exception>
 #include <memory>

@@ -21,6 +21,8 @@
 // once is played from the player's memory afterwards (SpeechCache.h).
 #pragma once
 
+#include "ports/SoundPlayer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -57,13 +59,13 @@ struct SpokenWord {
     std::string textCp932;
 };
 
-class TSound {
+class TSound : public SoundPlayer {
 public:
     TSound();
     explicit TSound(const SoundLimits& limits);
     // Stops a sound that still plays. Returns within a fraction of a second
     // even when the server does not answer: the worker is then left behind.
-    ~TSound();
+    ~TSound() override;
     TSound(const TSound&) = delete;
     TSound& operator=(const TSound&) = delete;
 
@@ -75,9 +77,9 @@ public:
     // the latest a second after the sound's length from the call when the
     // server does not answer, from the sound's start when it stops answering
     // in the middle, and 5 s after the call when the stream never starts.
-    bool PlaySync(const std::string& pathCp932);
+    bool PlaySync(const std::string& pathCp932) override;
     // Starts the file and returns at once; the same refusals, unreported.
-    void PlayAsync(const std::string& pathCp932);
+    void PlayAsync(const std::string& pathCp932) override;
 
     // The same for a word spoken by the voice. The word is rendered on the
     // worker, so the limits above count from when its sound is ready; a word

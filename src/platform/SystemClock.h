@@ -15,6 +15,7 @@ public:
         localtime_r(&t, &local);
         return local;
     }
+    std::time_t Seconds() override { return std::time(nullptr); }
 };
 
 } // namespace vokabo

@@ -6,10 +6,15 @@
 #include "ui/HistoryModel.h"
 #include "ui/WidgetHelpers.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
-#include <QTreeView>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <algorithm>
 #include <array>
 
@@ -20,33 +25,165 @@ constexpr int ClientWidth = 657;
 constexpr int ClientHeight = 401;
 constexpr std::array<int, HistoryColumnCount> ColumnWidths{93, 50, 120, 60, 62, 60, 300};
 
-// The viewer is made at start-up and mostly never opened: while it is hidden
-// its list leaves its geometry alone, since the tree view lays out every row
-// to size its scroll bars (a history of years is a hundred thousand rows).
-// It does so when shown.
-class HistoryListView final : public QTreeView {
+// A cell of the list never shows the focus by itself: the list frames the
+// current row whole.
+class RowFocusDelegate final : public QStyledItemDelegate {
 public:
-    using QTreeView::QTreeView;
+    using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// The list of runs, as a report list shows them. A table view with rows of
+// one fixed height finds a row by arithmetic, where a tree view makes an
+// entry for every row at its first layout, whatever its row heights (a
+// history of years is a hundred thousand rows). The little left row by row,
+// the hidden row header's few bytes a row, waits for the first opening, as
+// do the rows' height and the scroll bars: the viewer is made at every start
+// and mostly never opened. The keys keep a report list's meaning: Home and
+// End go to the first and the last run, Page Up a page up from the current
+// row's top, Left and Right scroll sideways, Tab leaves the list.
+class HistoryListView final : public QTableView {
+public:
+    explicit HistoryListView(QWidget* parent) : QTableView(parent) {
+        setShowGrid(false);
+        setWordWrap(false);
+        setTabKeyNavigation(false);
+        setCornerButtonEnabled(false);
+        setHorizontalScrollMode(ScrollPerPixel);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        horizontalHeader()->setHighlightSections(false);
+        horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setItemDelegate(new RowFocusDelegate(this));
+    }
+
+    void setModel(QAbstractItemModel* model) override {
+        QTableView::setModel(model);
+        if (!shown_)
+            verticalHeader()->setModel(nullptr);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        if (!shown_) {
+            shown_ = true;
+            FitRowHeight();
+            verticalHeader()->setModel(model());
+            // The header made a selection of its own with the model.
+            verticalHeader()->setSelectionModel(selectionModel());
+        }
+        QTableView::showEvent(event);
+        if (geometriesPending_) {
+            geometriesPending_ = false;
+            updateGeometries();
+        }
+    }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex current = currentIndex();
+        const int column = current.isValid() ? current.column() : 0;
+        switch (action) {
+        case MoveHome:
+            return model()->index(0, column);
+        case MoveEnd:
+            return model()->index(model()->rowCount() - 1, column);
+        case MovePageUp: {
+            // A page above the current row's top edge, not its bottom one.
+            const int row = rowAt(visualRect(current).top() - viewport()->height());
+            return model()->index(std::max(row, 0), column);
+        }
+        case MoveLeft:
+        case MoveRight: {
+            QScrollBar* bar = horizontalScrollBar();
+            bar->setValue(bar->value() +
+                          (action == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+            return current;
+        }
+        default:
+            return QTableView::moveCursor(action, modifiers);
+        }
+    }
+
+    // The focus frame goes round the current row, across every column, in the
+    // colour of its selection, as a report list draws it.
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        const QModelIndex current = currentIndex();
+        if (!hasFocus() || !current.isValid())
+            return;
+        QStyleOptionViewItem view;
+        initViewItemOption(&view);
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(view);
+        frame.state |= QStyle::State_KeyboardFocusChange;
+        const QPalette::ColorGroup group =
+            view.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const bool selected = selectionModel()->isSelected(current.siblingAtColumn(0));
+        frame.backgroundColor =
+            view.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        const QHeaderView* columns = horizontalHeader();
+        frame.rect = QRect(-columns->offset(), rowViewportPosition(current.row()),
+                           columns->length(), rowHeight(current.row()));
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+
+    // Scrolled to the end, a table view shows its last row at the bottom edge
+    // and a part of a row at the top; a report list keeps the top row whole
+    // and leaves room under the last one.
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        KeepTopRowWhole();
+    }
+
     void updateGeometries() override {
         if (!isVisible()) {
             geometriesPending_ = true;
             return;
         }
-        QTreeView::updateGeometries();
+        QTableView::updateGeometries();
+        KeepTopRowWhole();
     }
 
-    void showEvent(QShowEvent* event) override {
-        QTreeView::showEvent(event);
-        if (geometriesPending_) {
-            geometriesPending_ = false;
-            QTreeView::updateGeometries();
-        }
+    void changeEvent(QEvent* event) override {
+        QTableView::changeEvent(event);
+        if (shown_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            FitRowHeight();
     }
 
 private:
+    bool shown_ = false;
     bool geometriesPending_ = false;
+
+    void KeepTopRowWhole() {
+        QHeaderView* rows = verticalHeader();
+        const int top = verticalScrollBar()->value();
+        if (verticalScrollMode() != ScrollPerItem || top >= rows->count())
+            return;
+        const int offset = rows->sectionPosition(top);
+        if (rows->offset() != offset) {
+            rows->setOffset(offset);
+            viewport()->update();
+        }
+    }
+
+    // The height the item delegate asks for a line of the list's text, kanji
+    // and Latin letters alike, in this font and style.
+    void FitRowHeight() {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("日時 Ag 09");
+        const int height =
+            style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+        verticalHeader()->setMinimumSectionSize(0);
+        verticalHeader()->setDefaultSectionSize(height);
+    }
 };
 
 } // namespace
@@ -75,16 +212,12 @@ TForm_StudyHistory::TForm_StudyHistory(StudyHistory& history, QWidget* parent)
     ListView_StudyHistory =
         Make<HistoryListView>(this, "ListView_StudyHistory", {16, 52, 625, 290});
     ListView_StudyHistory->setAccessibleName(QStringLiteral("学習履歴"));
-    ListView_StudyHistory->setRootIsDecorated(false);
-    ListView_StudyHistory->setItemsExpandable(false);
-    ListView_StudyHistory->setUniformRowHeights(true);
-    ListView_StudyHistory->setAllColumnsShowFocus(true);
     ListView_StudyHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView_StudyHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView_StudyHistory->setSelectionMode(QAbstractItemView::SingleSelection);
     model_ = new HistoryModel(this);
     ListView_StudyHistory->setModel(model_);
-    QHeaderView* header = ListView_StudyHistory->header();
+    QHeaderView* header = ListView_StudyHistory->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTableView;
 
 namespace vokabo {
 
@@ -42,7 +42,7 @@ private:
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QTreeView* ListView_StudyHistory = nullptr;
+    QTableView* ListView_StudyHistory = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn1 = nullptr;
 };

@@ -1,14 +1,15 @@
 #include "ui/MainForm.h"
 
-#include "Random.h"
 #include "platform/Launcher.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
 #include "ui/DialogLook.h"
+#include "ui/HistoryForm.h"
 #include "ui/MnemonicPriority.h"
 #include "ui/QtText.h"
+#include "ui/SetEnvForm.h"
 #include "ui/UpDown.h"
 
 #include <QAction>
@@ -24,26 +25,24 @@
 #include <QTimer>
 
 namespace vokabo {
-TMainForm::TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
-                     Clock& clock, StudyHistory& history, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), sound_(sound), prompt_(prompt), launcher_(launcher),
-      dictionary_(settings, prompt), selector_(settings, dictionary_),
-      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, history,
-           static_cast<StudyView&>(*this)),
-      setup_(settings, dictionary_, selector_, Random(), prompt,
-             static_cast<StudySetupView&>(*this)),
-      history_(history), clock_(clock) {
+TMainForm::TMainForm(TIniFileUnit& settings, Prompt& prompt, Launcher& launcher,
+                     StudyHistory& history, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), prompt_(prompt), launcher_(launcher),
+      history_(history) {
     setObjectName(QStringLiteral("MainForm"));
     BuildControls();
     Wire();
     WireStudy();
-    WireSettings();
-    WireSearch();
     WireWeakWords(); // weak words and the progress chart
     CenterOnScreen(this);
 }
 
 TMainForm::~TMainForm() = default;
+
+void TMainForm::SetSession(StudySession& session) {
+    session_ = &session;
+    WireSearch();
+}
 
 void TMainForm::Wire() {
     // activated: the learner's choice only; selecting an entry from code
@@ -63,42 +62,58 @@ void TMainForm::Wire() {
     connect(Menu_File_ViewSample, &QAction::triggered, this, &TMainForm::Menu_File_ViewSampleClick);
     connect(Menu_Help_Help, &QAction::triggered, this, &TMainForm::Menu_Help_HelpClick);
     connect(Menu_Help_Version, &QAction::triggered, this, &TMainForm::Menu_Help_VersionClick);
+    connect(Menu_SetEnv, &QAction::triggered, this, &TMainForm::Menu_SetEnvClick);
     auto* priority = new MnemonicPriority(
         {BitBtn_Start, BitBtn_Enter, BitBtn_Pronunciation, BitBtn_Stop, BitBtn_Exit}, this);
     priority->Watch(menuBar());
 }
 
-void TMainForm::FormCreate() {
-    setup_.FormCreate();
-}
-
 QWidget* TMainForm::ProblemDisplay() const {
-    return settings_.IsUseMemoProblem != 0 ? static_cast<QWidget*>(Memo_Problem)
-                                           : static_cast<QWidget*>(EditBox_Problem);
+    return memoShown_ ? static_cast<QWidget*>(Memo_Problem)
+                      : static_cast<QWidget*>(EditBox_Problem);
 }
 
 void TMainForm::ComboBox_AnserTypeChange() {
-    setup_.ComboBox_AnserTypeChange(ComboBox_AnserType->currentIndex());
-    PrepareProblemListSoon();
+    session_->ComboBox_AnserTypeChange(ModeOrNone(ComboBox_AnserType->currentIndex()));
 }
 
 void TMainForm::Toolbar_ComboBox_DictionaryChange() {
-    setup_.Toolbar_ComboBox_DictionaryChange(Toolbar_ComboBox_Dictionary->currentIndex());
+    session_->Toolbar_ComboBox_DictionaryChange(Toolbar_ComboBox_Dictionary->currentIndex());
 }
 
 void TMainForm::Edit_BlockNoChange() {
-    setup_.Edit_BlockNoChange(FromQt(Edit_BlockNo->text()));
-    PrepareProblemListSoon();
+    session_->Edit_BlockNoChange(FromQt(Edit_BlockNo->text()));
 }
 
 void TMainForm::Menu_File_ReReadDictionaryClick() {
-    setup_.Menu_File_ReReadDictionaryClick();
+    session_->Menu_File_ReReadDictionaryClick();
+}
+
+void TMainForm::Menu_SetEnvClick() {
+    // Made for this use and gone when it closes, so it always opens on its
+    // first page with the settings as they are now.
+    TForm_SetEnv dialog(settings_, launcher_, this);
+    if (dialog.exec() == QDialog::Accepted)
+        session_->SettingsConfirmed();
+}
+
+void TMainForm::SetHistoryForm(TForm_StudyHistory* history) {
+    historyForm_ = history;
+    connect(Menu_Study_History, &QAction::triggered, this, &TMainForm::Menu_Study_HistoryClick,
+            Qt::UniqueConnection);
+}
+
+void TMainForm::Menu_Study_HistoryClick() {
+    // The rows it already holds, those of this session's runs included: the
+    // file is not read again.
+    if (historyForm_)
+        historyForm_->ShowHistory();
 }
 
 // --- What StudySetup shows --------------------------------------------------
 
-void TMainForm::ShowMode(std::int32_t mode) {
-    ComboBox_AnserType->setCurrentIndex(mode);
+void TMainForm::ShowMode(std::optional<StudyMode> mode) {
+    ComboBox_AnserType->setCurrentIndex(ItemIndex(mode));
 }
 
 void TMainForm::ShowModeLayout(const std::optional<ModeLayout>& layout) {
@@ -147,12 +162,8 @@ void TMainForm::ShowMaxBlockNo(const std::string& text) {
     Label_MaxBlockNo->setText(ToQt(text));
 }
 
-void TMainForm::DictionaryLoaded() {
-    ShowWeakWordCount(); // weak words
-    PrepareProblemListSoon();
-}
-
 void TMainForm::ShowProblemDisplay(bool memo) {
+    memoShown_ = memo;
     Memo_Problem->setVisible(memo);
     EditBox_Problem->setVisible(!memo);
     Memo_Problem->setEnabled(false);
@@ -160,15 +171,15 @@ void TMainForm::ShowProblemDisplay(bool memo) {
 }
 
 void TMainForm::Menu_File_NewDictionaryClick() {
-    StartEditor(selector_.NewDictionaryArgument());
+    StartEditor(session_->Selector().NewDictionaryArgument());
 }
 
 void TMainForm::Menu_File_OpenDictionaryClick() {
-    StartEditor(selector_.OpenDictionaryArgument());
+    StartEditor(session_->Selector().OpenDictionaryArgument());
 }
 
 void TMainForm::Menu_File_ViewSampleClick() {
-    StartEditor(selector_.ViewSampleArgument());
+    StartEditor(session_->Selector().ViewSampleArgument());
 }
 
 void TMainForm::StartEditor(const std::optional<std::string>& argument) {
@@ -188,12 +199,12 @@ void TMainForm::Menu_Help_VersionClick() {
 bool TMainForm::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
-        PrepareProblemListSoon();
+        ListAheadWanted();
     }
     return QMainWindow::event(event);
 }
 
-void TMainForm::PrepareProblemListSoon() {
+void TMainForm::ListAheadWanted() {
     // Before the first frame the start would wait for it: that frame asks.
     if (!painted_)
         return;
@@ -205,8 +216,7 @@ void TMainForm::PrepareProblemListSoon() {
         prepareTimer_ = new QTimer(this);
         prepareTimer_->setSingleShot(true);
         prepareTimer_->setInterval(100);
-        connect(prepareTimer_, &QTimer::timeout, this,
-                [this] { run_.PrepareProblemList(setup_.Mode()); });
+        connect(prepareTimer_, &QTimer::timeout, this, [this] { session_->BuildListAhead(); });
     }
     prepareTimer_->start();
 }
@@ -231,12 +241,8 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
+    session_->FormClose();
     event->accept();
-}
-
-void TMainForm::FormClose() {
-    run_.FormClose();
 }
 
 } // namespace vokabo

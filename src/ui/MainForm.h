@@ -1,17 +1,12 @@
 // The main window: the tool bar's mode, dictionary and block selectors, the
 // study area for each mode, the search panel, the button column and the menu.
-// It builds and wires its controls; each handler makes one call into a rule
-// of the core. The tool bar and the creation steps are StudySetup's, a run is
-// StudyRun's: the window shows what they decide through StudySetupView and
-// StudyView.
+// It builds and wires its controls; each handler hands its event to the one
+// session it is given (StudySession), which shows what it decides through
+// SessionView.
 #pragma once
 
-#include "dictionary/Dictionary.h"
-#include "dictionary/DictionarySelector.h"
-#include "search/DictionarySearch.h"
-#include "study/ProblemList.h"
-#include "study/StudyRun.h"
-#include "study/StudySetup.h"
+#include "session/SessionView.h"
+#include "session/StudySession.h"
 #include "study/StudySetupView.h"
 #include "study/StudyView.h"
 
@@ -38,7 +33,6 @@ class QTableView;
 
 namespace vokabo {
 
-class Clock;
 class Launcher;
 class Prompt;
 class SearchModel;
@@ -47,21 +41,24 @@ class TForm_Finish;
 class TForm_StudyHistory;
 class TForm_Wrong;
 class TIniFileUnit;
-class TSound;
 class TUpDown;
-class WeakWords;
 
-class TMainForm : public QMainWindow, private StudyView, private StudySetupView {
+class TMainForm : public QMainWindow,
+                  private StudySetupView,
+                  private StudyView,
+                  private SessionView {
     Q_OBJECT
 
 public:
-    TMainForm(TIniFileUnit& settings, TSound& sound, Prompt& prompt, Launcher& launcher,
-              Clock& clock, StudyHistory& history, QWidget* parent = nullptr);
+    TMainForm(TIniFileUnit& settings, Prompt& prompt, Launcher& launcher, StudyHistory& history,
+              QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The creation steps (StudySetup::FormCreate). A refused settings save
-    // is raised after the last step.
-    void FormCreate();
+    // The session the window's events go to, made after the window (it shows
+    // through it); set once, before the creation steps.
+    void SetSession(StudySession& session);
+    // The window as the session shows through it.
+    SessionViews Views() { return {*this, *this, *this}; }
 
     // The dialogs of a run, made hidden after the window.
     void SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong);
@@ -70,16 +67,12 @@ public:
     // Menu_Study_History to it (MainFormHistory.cpp).
     void SetHistoryForm(TForm_StudyHistory* history);
 
-    // Weak words and the progress chart (MainFormWeak.cpp): the marks the
-    // runs keep, the count shown, and the two items of the menu 学習(&G).
-    // Without them attached the weak-word item does nothing.
-    void SetWeakWords(WeakWords* weak);
-
-    const Dictionary& DictionaryData() const { return dictionary_; }
-    const StudyRun& Run() const { return run_; }
-    const DictionarySelector& Selector() const { return selector_; }
-    const StudySetup& Setup() const { return setup_; }
-    const DictionarySearch& Search() const { return search_; }
+    const StudySession& Session() const { return *session_; }
+    const Dictionary& DictionaryData() const { return session_->DictionaryData(); }
+    const StudyRun& Run() const { return session_->Run(); }
+    const DictionarySelector& Selector() const { return session_->Selector(); }
+    const StudySetup& Setup() const { return session_->Setup(); }
+    const DictionarySearch& Search() const { return session_->Search(); }
 
 public slots:
     void ComboBox_AnserTypeChange();
@@ -109,7 +102,6 @@ public slots:
     // Weak words and the progress chart (MainFormWeak.cpp).
     void Menu_Study_WeakWordsClick();
     void Menu_Study_ProgressChartClick();
-    void ShowWeakWordCount();
 
     // The search mode (MainFormSearch.cpp).
     void SearchDictionary();
@@ -129,32 +121,26 @@ private:
     void BuildButtons(QWidget* client);
     void BuildMenus();
     void Wire();
-    void FormClose();
 
-    // Once the window has painted, after a dictionary, a mode, a block or
-    // the settings are chosen, and after a run: the next run's problem list
-    // is built while the window is idle (StudyRun::PrepareProblemList), not
-    // when the start button is pressed.
-    void PrepareProblemListSoon();
-
-    // The one of EditBox_Problem and Memo_Problem the settings show.
+    // The one of EditBox_Problem and Memo_Problem shown.
     QWidget* ProblemDisplay() const;
     // Starts the editor with the argument; says which program failed to start.
     void StartEditor(const std::optional<std::string>& argument);
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();
-    // The result list's model and columns, its handlers, and the
-    // pronunciation of the selected row.
+    // The result list's look; then, given the session, its model over the
+    // session's search, its columns and its handlers.
     void SetUpSearchList();
     void WireSearch();
-    void PlaySearchSelection();
+    // The row selected in the result list, if any.
+    std::optional<std::size_t> SelectedSearchRow() const;
 
     // The settings dialog's side (MainFormSettings.cpp).
     void WireSettings();
 
     // What the tool bar and the creation steps show, through StudySetupView.
-    void ShowMode(std::int32_t mode) override;
+    void ShowMode(std::optional<StudyMode> mode) override;
     void ShowModeLayout(const std::optional<ModeLayout>& layout) override;
     void ShowDictionaryEntries(const std::vector<std::string>& entries, int selected) override;
     void ShowBlockNumber(const std::string& text) override;
@@ -162,7 +148,14 @@ private:
     void EnableBlockControls(bool enabled) override;
     void ShowMaxBlockNo(const std::string& text) override;
     void ShowProblemDisplay(bool memo) override;
-    void DictionaryLoaded() override;
+
+    // The session's own displays, through SessionView.
+    void ShowWeakWordCount(const std::optional<std::string>& text) override;
+    // Once the window has painted, when the session asks: the next run's
+    // problem list is built while the window is idle, not when the start
+    // button is pressed.
+    void ListAheadWanted() override;
+    void SearchRequested() override;
 
     // Weak words and the progress chart (MainFormWeak.cpp).
     void WireWeakWords();
@@ -182,38 +175,25 @@ private:
                       const std::string& label) override;
     void SetTimerWait(bool enabled) override;
     void SetWaitNextWaveStudy(std::optional<std::int32_t> intervalMs) override;
-    void PlaySync(const std::string& pathCp932) override;
-    void PlayAsync(const std::string& pathCp932) override;
     void ShowWrong(const std::optional<WrongAnswerShown>& shown) override;
     void ShowFinish(bool lastBlock) override;
-    void SetBlockNumber(std::int32_t number) override;
     void HistoryRecordAdded(const HistoryRecord& record) override;
-    void WeakWordsChanged() override;
 
     TIniFileUnit& settings_;
-    TSound& sound_;
     Prompt& prompt_;
     Launcher& launcher_;
+    StudyHistory& history_;
 
-    // The hidden lists: the loaded dictionary with its split fields, the
-    // problem list of a run, and the dictionary folder's listing.
-    Dictionary dictionary_;
-    ProblemList problems_;
-    DictionarySelector selector_;
-    StudyRun run_;
-    StudySetup setup_;
+    StudySession* session_ = nullptr;
+    // Which of EditBox_Problem and Memo_Problem the session showed.
+    bool memoShown_ = false;
     TForm_Finish* finishForm_ = nullptr;
     TForm_Wrong* wrongForm_ = nullptr;
     TForm_StudyHistory* historyForm_ = nullptr;
     bool painted_ = false;
     QTimer* prepareTimer_ = nullptr;
-    // Weak words and the progress chart.
-    StudyHistory& history_;
-    Clock& clock_;
-    WeakWords* weak_ = nullptr;
 
-    // The search results and SearchSortOrder.
-    DictionarySearch search_{dictionary_};
+    // The result list's model over the session's search.
     SearchModel* searchModel_ = nullptr;
 
     // Controls, named as their objectName.

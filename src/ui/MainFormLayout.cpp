@@ -78,7 +78,7 @@ void TMainForm::BuildToolBar(QWidget* client) {
     Label8 = MakeLabel(ToolBarPanel, "Label8", QStringLiteral("学習方法(&W):"), {8, 12, 76, 16});
     ComboBox_AnserType = Make<QComboBox>(ToolBarPanel, "ComboBox_AnserType", {84, 9, 150, 22});
     for (std::int32_t mode = 0; mode < AnserTypeCount; ++mode)
-        ComboBox_AnserType->addItem(ToQt(AnserTypeName(mode)));
+        ComboBox_AnserType->addItem(ToQt(AnserTypeName(ModeOrNone(mode))));
     ComboBox_AnserType->setMaxVisibleItems(AnserTypeCount);
     UseListPopup(ComboBox_AnserType);
     Label8->setBuddy(ComboBox_AnserType);

@@ -1,11 +1,7 @@
 // The main window's search mode: the start button searches, a click on a
 // column's header sorts, the pronunciation button follows the row selected
-// last and plays it. The rules are DictionarySearch's; the list shows them
-// through SearchModel.
-#include "platform/Sound.h"
-#include "settings/IniFileUnit.h"
-#include "study/ModeLayout.h"
-#include "text/Cp932.h"
+// last. The rules are the session's (StudySession, DictionarySearch); the list
+// shows them through SearchModel.
 #include "ui/MainForm.h"
 #include "ui/QtText.h"
 #include "ui/SearchModel.h"
@@ -50,7 +46,16 @@ void TMainForm::SetUpSearchList() {
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(ListView_Search->fontMetrics().height() + 4);
-    searchModel_ = new SearchModel(search_, this);
+    // The selected row stays marked while another control has the focus.
+    QPalette palette = ListView_Search->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    ListView_Search->setPalette(palette);
+}
+
+void TMainForm::WireSearch() {
+    // The columns exist once the model over the session's search is set.
+    searchModel_ = new SearchModel(session_->Search(), this);
     ListView_Search->setModel(searchModel_);
     QHeaderView* header = ListView_Search->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -64,18 +69,14 @@ void TMainForm::SetUpSearchList() {
     ListView_Search->setColumnWidth(0, 150);
     ListView_Search->setColumnWidth(1, 600);
     ListView_Search->setColumnWidth(2, 200);
-    // The selected row stays marked while another control has the focus.
-    QPalette palette = ListView_Search->palette();
-    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    ListView_Search->setPalette(palette);
-}
-
-void TMainForm::WireSearch() {
     connect(ListView_Search->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TMainForm::ListView_SearchColumnClick);
     connect(ListView_Search->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TMainForm::ListView_SearchChange);
+}
+
+void TMainForm::SearchRequested() {
+    SearchDictionary();
 }
 
 void TMainForm::SearchDictionary() {
@@ -90,43 +91,41 @@ void TMainForm::SearchDictionary() {
     // The list is emptied first: the error boxes of malformed lines may let
     // it repaint while the search runs.
     searchModel_->Clear();
-    search_.SearchDictionary(FromQt(Edit_Search->text()), fields);
+    const bool found = session_->SearchDictionary(FromQt(Edit_Search->text()), fields);
     searchModel_->Refresh();
     ListView_Search->horizontalHeader()->setSortIndicatorShown(false);
-    if (search_.RowCount() == 0) {
-        // Nothing is left to play.
-        BitBtn_Pronunciation->setEnabled(false);
+    if (!found)
         return;
-    }
+    // The first row selected sets the pronunciation button.
     const QModelIndex first = searchModel_->index(0, 0);
     ListView_Search->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
                                                                   QItemSelectionModel::Rows);
     ListView_Search->scrollToTop();
 }
 
-void TMainForm::ListView_SearchColumnClick(int column) {
-    if (column < 0 || column >= SearchColumnCount)
-        return;
-    WaitCursor wait;
-    // The selected entry stays selected wherever the sort puts it.
+std::optional<std::size_t> TMainForm::SelectedSearchRow() const {
     const QModelIndex current = ListView_Search->selectionModel()->currentIndex();
-    const bool selected =
-        current.isValid() && ListView_Search->selectionModel()->isRowSelected(current.row());
-    std::size_t follow = selected ? static_cast<std::size_t>(current.row()) : 0;
-    search_.ListView_SearchColumnClick(column, &follow);
+    if (current.isValid() && ListView_Search->selectionModel()->isRowSelected(current.row()))
+        return static_cast<std::size_t>(current.row());
+    return std::nullopt;
+}
+
+void TMainForm::ListView_SearchColumnClick(int column) {
+    WaitCursor wait;
+    const std::optional<SearchSortShown> shown = session_->SortSearch(column, SelectedSearchRow());
+    if (!shown)
+        return;
     searchModel_->Refresh();
 
     QHeaderView* header = ListView_Search->horizontalHeader();
-    header->setSortIndicator(column, search_.SearchSortOrder[static_cast<std::size_t>(column)] == 1
-                                         ? Qt::AscendingOrder
-                                         : Qt::DescendingOrder);
+    header->setSortIndicator(column, shown->ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     header->setSortIndicatorShown(true);
-    if (search_.RowCount() == 0)
-        return;
-    if (selected)
+    if (shown->select)
         ListView_Search->selectionModel()->setCurrentIndex(
-            searchModel_->index(static_cast<int>(follow), 0),
+            searchModel_->index(static_cast<int>(*shown->select), 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (session_->Search().RowCount() == 0)
+        return;
     // The sorted list is shown from its top, whose rows the click has chosen.
     ListView_Search->scrollToTop();
 }
@@ -138,18 +137,7 @@ void TMainForm::ListView_SearchChange(const QItemSelection& selected,
     const QModelIndexList rows = !selected.isEmpty() ? selected.indexes() : deselected.indexes();
     if (rows.isEmpty())
         return;
-    const auto row = static_cast<std::size_t>(rows.first().row());
-    if (row < search_.RowCount())
-        BitBtn_Pronunciation->setEnabled(search_.PronunciationEnabled(row));
-}
-
-void TMainForm::PlaySearchSelection() {
-    const QModelIndexList rows = ListView_Search->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return;
-    const auto row = static_cast<std::size_t>(rows.first().row());
-    if (row < search_.RowCount())
-        sound_.PlayAsync(search_.PronunciationPath(row, settings_));
+    session_->SearchRowChanged(static_cast<std::size_t>(rows.first().row()));
 }
 
 } // namespace vokabo

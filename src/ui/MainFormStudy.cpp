@@ -1,9 +1,6 @@
 // The main window's side of a study run: its handlers hand each event to the
-// run, and the run shows what it decides through these StudyView operations.
-#include "platform/Sound.h"
-#include "settings/IniFileUnit.h"
-#include "study/ModeLayout.h"
-#include "text/Cp932.h"
+// session, and the run shows what it decides through these StudyView
+// operations.
 #include "ui/FinishForm.h"
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
@@ -14,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTableView>
 #include <QTimer>
 
 namespace vokabo {
@@ -56,32 +55,36 @@ void TMainForm::WireStudy() {
 }
 
 void TMainForm::BitBtn_StartClick() {
-    // The search mode searches the dictionary instead of starting a run.
-    if (setup_.Mode() == atSearch) {
-        SearchDictionary();
-        return;
-    }
-    run_.BitBtn_StartClick(setup_.Mode());
+    session_->BitBtn_StartClick();
 }
 
 void TMainForm::BitBtn_EnterClick() {
-    run_.BitBtn_EnterClick();
+    session_->BitBtn_EnterClick();
 }
 
 void TMainForm::BitBtn_StopClick() {
-    run_.BitBtn_StopClick();
+    session_->BitBtn_StopClick();
 }
 
 void TMainForm::RadioButton_English4TakuClick() {
-    run_.RadioButton_English4TakuClick();
+    session_->RadioButton_English4TakuClick();
 }
 
 void TMainForm::Timer_WaitTimer() {
-    run_.Timer_WaitTimer();
+    session_->Timer_WaitTimer();
 }
 
 void TMainForm::Timer_WaitNextWaveStudyTimer() {
-    run_.Timer_WaitNextWaveStudyTimer();
+    session_->Timer_WaitNextWaveStudyTimer();
+}
+
+void TMainForm::BitBtn_PronunciationClick() {
+    // The result row selected, for the search mode.
+    std::optional<std::size_t> row;
+    const QModelIndexList rows = ListView_Search->selectionModel()->selectedRows();
+    if (!rows.isEmpty())
+        row = static_cast<std::size_t>(rows.first().row());
+    session_->BitBtn_PronunciationClick(row);
 }
 
 void TMainForm::PickChoice(int k) {
@@ -120,9 +123,6 @@ void TMainForm::ApplyControls(const RunControls& c) {
     Panel_English4Taku->setEnabled(choices);
     for (QShortcut* key : choiceKeys_)
         key->setEnabled(choices);
-    // A run has ended: the next one's list is built while the window waits.
-    if (c.start)
-        PrepareProblemListSoon();
 }
 
 void TMainForm::EnablePronunciation(bool enabled) {
@@ -223,14 +223,6 @@ void TMainForm::SetWaitNextWaveStudy(std::optional<std::int32_t> intervalMs) {
         Timer_WaitNextWaveStudy->stop();
 }
 
-void TMainForm::PlaySync(const std::string& pathCp932) {
-    sound_.PlaySync(pathCp932);
-}
-
-void TMainForm::PlayAsync(const std::string& pathCp932) {
-    sound_.PlayAsync(pathCp932);
-}
-
 void TMainForm::ShowWrong(const std::optional<WrongAnswerShown>& shown) {
     if (!wrongForm_)
         return;
@@ -244,10 +236,6 @@ void TMainForm::ShowWrong(const std::optional<WrongAnswerShown>& shown) {
 void TMainForm::ShowFinish(bool lastBlock) {
     if (finishForm_)
         finishForm_->ShowFinished(lastBlock);
-}
-
-void TMainForm::SetBlockNumber(std::int32_t number) {
-    setup_.SetBlockNumber(number);
 }
 
 void TMainForm::HistoryRecordAdded(const HistoryRecord& record) {

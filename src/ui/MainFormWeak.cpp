@@ -1,13 +1,10 @@
 // The main window's side of the weak words and the progress chart: the two
 // items of the menu 学習(&G), and the count of the loaded dictionary's weak
 // entries in the button column, between 発音 and 中止. The rules are the
-// core's (study/WeakWords.h, history/ProgressChart.h).
-#include "dictionary/DictionarySelector.h"
-#include "history/ProgressChart.h"
-#include "ports/Clock.h"
-#include "study/WeakWords.h"
+// core's (StudySession, study/WeakWords.h, history/ProgressChart.h).
 #include "ui/MainForm.h"
 #include "ui/ProgressChartForm.h"
+#include "ui/QtText.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,32 +24,18 @@ void TMainForm::WireWeakWords() {
     Label_WeakWordCount->hide();
 }
 
-void TMainForm::SetWeakWords(WeakWords* weak) {
-    weak_ = weak;
-    run_.SetWeakWords(weak);
-    Label_WeakWordCount->setVisible(weak != nullptr);
-    ShowWeakWordCount();
-}
-
-void TMainForm::ShowWeakWordCount() {
-    if (!weak_)
-        return;
-    const std::size_t n = weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines());
-    Label_WeakWordCount->setText(QStringLiteral("苦手 %1 語").arg(n));
-}
-
-void TMainForm::WeakWordsChanged() {
-    ShowWeakWordCount();
+void TMainForm::ShowWeakWordCount(const std::optional<std::string>& text) {
+    Label_WeakWordCount->setVisible(text.has_value());
+    if (text)
+        Label_WeakWordCount->setText(ToQt(*text));
 }
 
 void TMainForm::Menu_Study_WeakWordsClick() {
-    run_.Menu_Study_WeakWordsClick(setup_.Mode());
+    session_->Menu_Study_WeakWordsClick();
 }
 
 void TMainForm::Menu_Study_ProgressChartClick() {
-    const std::tm local = clock_.Now();
-    TForm_ProgressChart chart(
-        history_, DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), this);
+    TForm_ProgressChart chart(history_, session_->Today(), this);
     chart.exec();
 }
 

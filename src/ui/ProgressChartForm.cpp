@@ -1,5 +1,6 @@
 #include "ui/ProgressChartForm.h"
 
+#include "history/ChartChoices.h"
 #include "history/StudyHistory.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
@@ -12,9 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStringList>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vokabo {
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int ClientWidth = 640;
 constexpr int ClientHeight = 436;
-constexpr std::array<std::int32_t, 4> RangeDays{30, 90, 365, 0};
 
 const QColor BarColor(100, 149, 237);
 const QColor LineColor(220, 20, 60);
@@ -203,9 +201,9 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
         p.drawText(left, plot.bottom() + 8 + fm.ascent(), text);
     }
 
-    if (series_.totals.runs == 0) {
+    if (const std::optional<std::string> empty = ChartEmptyText(series_.totals)) {
         p.setPen(ink.note);
-        p.drawText(plot, Qt::AlignCenter, QStringLiteral("この期間の学習記録はありません。"));
+        p.drawText(plot, Qt::AlignCenter, ToQt(*empty));
     }
 }
 
@@ -223,16 +221,15 @@ TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32
 
     Label_Range = MakeLabel(this, "Label_Range", QStringLiteral("期間(&D):"), {16, 15, 60, 16});
     ComboBox_Range = Make<QComboBox>(this, "ComboBox_Range", {76, 12, 120, 22});
-    for (const char* text : {"最近30日", "最近90日", "最近365日", "すべて"})
-        ComboBox_Range->addItem(QString::fromUtf8(text));
+    for (const std::string& text : ChartRangeItems())
+        ComboBox_Range->addItem(ToQt(text));
     Label_Range->setBuddy(ComboBox_Range);
 
     Label_Dictionary =
         MakeLabel(this, "Label_Dictionary", QStringLiteral("辞書(&J):"), {216, 15, 50, 16});
     ComboBox_Dictionary = Make<QComboBox>(this, "ComboBox_Dictionary", {266, 12, 240, 22});
-    ComboBox_Dictionary->addItem(QStringLiteral("すべての辞書"));
-    for (const std::string& name : history_.Dictionaries())
-        ComboBox_Dictionary->addItem(name.empty() ? QStringLiteral("（辞書なし）") : ToQt(name));
+    for (const std::string& item : ChartDictionaryItems(history_))
+        ComboBox_Dictionary->addItem(ToQt(item));
     ComboBox_Dictionary->setMaxVisibleItems(20);
     Label_Dictionary->setBuddy(ComboBox_Dictionary);
 
@@ -266,34 +263,11 @@ void TForm_ProgressChart::SelectDictionary(int index) {
 }
 
 void TForm_ProgressChart::Refresh() {
-    const int range = std::clamp(ComboBox_Range->currentIndex(), 0, 3);
-    series_ = history_.Series(today_, RangeDays[static_cast<std::size_t>(range)],
-                              ComboBox_Dictionary->currentIndex() - 1);
+    series_ = ChartSeries(history_, today_, ComboBox_Range->currentIndex(),
+                          ComboBox_Dictionary->currentIndex());
     Chart->SetSeries(series_);
-    const ProgressTotals& t = series_.totals;
-    Label_Totals->setText(
-        QStringLiteral("学習回数 %1 回　　問題数 %2 問　　正答率 %3 %　　学習した日 %4 日　　"
-                       "連続学習 %5 日")
-            .arg(t.runs)
-            .arg(t.problems)
-            .arg(RightPercent(t.right, t.problems))
-            .arg(t.studiedDays)
-            .arg(t.daysInARow));
-
-    QStringList notes;
-    if (t.endedEarly > 0)
-        notes << QStringLiteral(
-                     "途中で終わった %1 回（中止・エラー）は学習回数にだけ数えています。")
-                     .arg(t.endedEarly);
-    if (t.damaged > 0)
-        notes << QStringLiteral("数の壊れた記録 %1 件は集計していません。").arg(t.damaged);
-    if (history_.UnlistedDictionaryCount() > 0)
-        notes << QStringLiteral(
-                     "辞書の一覧は使用回数の多い %1 個です（ほか %2 個は「すべての辞書」に"
-                     "含まれます）。")
-                     .arg(history_.Dictionaries().size())
-                     .arg(history_.UnlistedDictionaryCount());
-    Label_Notes->setText(notes.join(QLatin1Char('\n')));
+    Label_Totals->setText(ToQt(ChartTotalsText(series_.totals)));
+    Label_Notes->setText(ToQt(ChartNotesText(series_.totals, history_)));
 }
 
 } // namespace vokabo

@@ -1,6 +1,7 @@
 #include "ui/UpDown.h"
 
 #include "settings/SetEnvRules.h"
+#include "study/Blocks.h"
 #include "text/Cp932.h"
 #include "ui/QtText.h"
 
@@ -59,18 +60,7 @@ void TUpDown::Step(int delta) {
             buddy_->setText(QString::fromStdString(FormatNumberField(position_)));
         return;
     }
-    // The field may have been typed into since the last step: go on from its
-    // number when it holds one.
-    int base = position_;
-    if (buddy_) {
-        bool ok = false;
-        const int typed = buddy_->text().toInt(&ok);
-        if (ok)
-            base = std::clamp(typed, min_, max_);
-    }
-    // 64-bit: a step past the largest int must not wrap.
-    position_ =
-        static_cast<int>(std::clamp<long long>(static_cast<long long>(base) + delta, min_, max_));
+    position_ = StepBlockNumber(FieldText(), position_, delta, min_, max_);
     if (buddy_)
         buddy_->setText(QString::number(position_));
 }

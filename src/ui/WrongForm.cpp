@@ -1,6 +1,6 @@
 #include "ui/WrongForm.h"
 
-#include "platform/Sound.h"
+#include "ports/SoundPlayer.h"
 #include "text/Cp932.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
@@ -33,7 +33,7 @@ QLabel* MakeHeading(QWidget* parent, const char* name, const QString& text, QRec
 
 } // namespace
 
-TForm_Wrong::TForm_Wrong(TSound& sound, QWidget* parent)
+TForm_Wrong::TForm_Wrong(SoundPlayer& sound, QWidget* parent)
     : QDialog(parent, FixedDialogFlags), sound_(sound) {
     setObjectName(QStringLiteral("Form_Wrong"));
     setWindowTitle(QStringLiteral("不正解"));

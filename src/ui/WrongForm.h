@@ -15,13 +15,13 @@ class QTimer;
 
 namespace vokabo {
 
-class TSound;
+class SoundPlayer;
 
 class TForm_Wrong : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TForm_Wrong(TSound& sound, QWidget* parent = nullptr);
+    explicit TForm_Wrong(SoundPlayer& sound, QWidget* parent = nullptr);
 
     // Replaces the answer shown; lines are separated by "\r\n" or "\n". The
     // field shows its first line with the caret at the start.
@@ -44,7 +44,7 @@ protected:
     virtual void PlayWave(const std::string& pathCp932);
 
 private:
-    TSound& sound_;
+    SoundPlayer& sound_;
     // The word's wave file, its folder joined by the caller.
     std::string WaveFileName;
 

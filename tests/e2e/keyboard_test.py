@@ -45,6 +45,10 @@ HELD_FORM = str.maketrans({"〜": "～", "−": "－", "ü": "?"})
 STARTUP_TIMEOUT = 30.0
 STEP_TIMEOUT = 20.0
 EXIT_TIMEOUT = 20.0
+POLL_INTERVAL = 0.05
+# The wrong-answer dialog ignores keys this long after it shows (0.8 s in the
+# program), so that a key meant for the next problem does not close it.
+WRONG_DIALOG_DEAD_TIME = 0.8
 
 
 class Failure(Exception):
@@ -206,7 +210,8 @@ def run(cmake, build_dir, tmp):
     if os.path.exists(ini):
         raise Failure(f"the fresh install already holds a settings file: {ini}")
 
-    in_session(program, tmp, "choose", choose_from_keyboard,
+    in_session(program, tmp, "choose",
+               lambda env, window, steps: choose_from_keyboard(env, window, steps, ini),
                lambda: f"--- settings file ---\n{read_settings(ini)}")
     keys = read_settings(ini)
     if keys is None:
@@ -239,13 +244,93 @@ def run(cmake, build_dir, tmp):
                       f"DictionaryBlockNo={read_settings(ini).get('DictionaryBlockNo')!r}")
 
 
-def focus_window(env, name):
-    found = xdotool(env, "search", "--sync", "--onlyvisible", "--name", name,
-                    timeout=STARTUP_TIMEOUT).split()
-    if not found:
-        raise Failure(f"xdotool found no window named {name}")
-    xdotool(env, "windowfocus", "--sync", found[0])
-    return found[0]
+def wait_until(what, probe, timeout=STEP_TIMEOUT):
+    """Asks probe() again and again until it gives something true, and returns
+    that; fails saying what did not come about within the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure(f"{what} did not come about within {timeout:.0f} s")
+        time.sleep(POLL_INTERVAL)
+
+
+def visible_windows(env, name=None):
+    """The ids of the visible windows titled name (a regular expression), or
+    of every visible window (only the program's live in this X server)."""
+    selector = ["--name", name] if name is not None else ["--classname", "."]
+    cmd = ["xdotool", "search", "--onlyvisible", *selector]
+    try:
+        out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=STEP_TIMEOUT,
+                             preexec_fn=_die_with_parent)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"`{' '.join(cmd)}` did not finish within {STEP_TIMEOUT:.0f} s") from None
+    # xdotool says 1 when it finds none.
+    return out.stdout.split()
+
+
+def wait_for_window(env, name, timeout=STEP_TIMEOUT):
+    """The id of the visible window titled name, once there is one."""
+    return wait_until(f"a window titled {name}", lambda: visible_windows(env, name), timeout)[0]
+
+
+def wait_for_window_gone(env, name, timeout=STEP_TIMEOUT):
+    wait_until(f"the window titled {name} closing", lambda: not visible_windows(env, name),
+               timeout)
+
+
+def wait_for_new_window(env, before, what, timeout=STEP_TIMEOUT):
+    """Waits for a visible window that was not among before (a menu, which has
+    no title of its own)."""
+    return wait_until(what, lambda: [w for w in visible_windows(env) if w not in before],
+                      timeout)[0]
+
+
+def read_bytes(path):
+    """The file's bytes, or None when there is no file."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def wait_for_file(path, check, what, timeout=STEP_TIMEOUT):
+    """Waits until check(the file's bytes, or None) is true: a file the
+    program writes a moment after the key that changed it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        got = read_bytes(path)
+        if check(got):
+            return got
+        if time.monotonic() >= deadline:
+            raise Failure(f"{path} did not come to hold {what} within {timeout:.0f} s; "
+                          f"it holds {got!r}")
+        time.sleep(POLL_INTERVAL)
+
+
+def focus_window(env, name, timeout=STEP_TIMEOUT):
+    found = wait_for_window(env, name, timeout)
+    xdotool(env, "windowfocus", "--sync", found)
+    return found
+
+
+def close_dialog(env, name, key, main_window):
+    """Closes the dialog titled name with key, waits until it is gone and
+    gives the keyboard back to the main window."""
+    xdotool(env, "key", key)
+    wait_for_window_gone(env, name)
+    xdotool(env, "windowfocus", "--sync", main_window)
+
+
+def close_wrong_answer_dialog(env, main_window):
+    """The wrong-answer dialog takes no key for its dead time from when it
+    shows: it is waited out from when the dialog is seen, then Enter."""
+    focus_window(env, "^不正解$")
+    time.sleep(WRONG_DIALOG_DEAD_TIME)
+    close_dialog(env, "^不正解$", "Return", main_window)
 
 
 class Steps:
@@ -271,7 +356,7 @@ def in_session(program, tmp, name, drive, report):
                                   stdout=program_log, stderr=program_log,
                                   preexec_fn=_die_with_parent)
         steps.now = "waiting for the main window"
-        main_window = focus_window(env, "^Vokabo$")
+        main_window = focus_window(env, "^Vokabo$", STARTUP_TIMEOUT)
         drive(env, main_window, steps)
         steps.now = "waiting for the program to exit"
         try:
@@ -294,11 +379,22 @@ def in_session(program, tmp, name, drive, report):
         xvfb_log.close()
 
 
-def choose_from_keyboard(env, _main_window, steps):
+def settings_hold(path, keys):
+    """A check for wait_for_file: the settings file holds these keys."""
+    def check(_bytes):
+        held = read_settings(path) or {}
+        return all(held.get(k) == v for k, v in keys.items())
+    return check
+
+
+def choose_from_keyboard(env, _main_window, steps, ini):
     steps.now = "changing the mode (Alt+W, Down)"
     xdotool(env, "key", "alt+w", "Down")
+    keys = {"AnserType": EXPECTED["AnserType"]}
+    wait_for_file(ini, settings_hold(ini, keys), keys)
     steps.now = f"choosing block {BLOCK_KEY} (Alt+L, {BLOCK_KEY})"
     xdotool(env, "key", "alt+l", BLOCK_KEY)
+    wait_for_file(ini, settings_hold(ini, EXPECTED), EXPECTED)
     steps.now = "quitting (Alt+X)"
     xdotool(env, "key", "alt+x")
 
@@ -314,20 +410,16 @@ def drill_from_keyboard(env, main_window, steps):
     xdotool(env, "type", "oops")
     xdotool(env, "key", "Return")
     steps.now = "closing the wrong-answer dialog with Enter after its dead time"
-    focus_window(env, "^不正解$")
-    time.sleep(0.8)
-    xdotool(env, "key", "Return")
+    close_wrong_answer_dialog(env, main_window)
     steps.now = "answering the rest (word1, word2, and word1 asked again)"
-    xdotool(env, "windowfocus", "--sync", main_window)
     for word in ("word1", "word2", "word1"):
         xdotool(env, "type", word)
         xdotool(env, "key", "Return")
         time.sleep(0.2)
     steps.now = "closing the finish dialog with Enter"
     focus_window(env, "^学習終了$")
-    xdotool(env, "key", "Return")
+    close_dialog(env, "^学習終了$", "Return", main_window)
     steps.now = "quitting (Alt+X)"
-    xdotool(env, "windowfocus", "--sync", main_window)
     xdotool(env, "key", "alt+x")
 
 

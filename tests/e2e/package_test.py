@@ -112,20 +112,16 @@ def drill(words):
         kt.xdotool(env, "type", "oops")
         kt.xdotool(env, "key", "Return")
         steps.now = "closing the wrong-answer dialog with Enter after its dead time"
-        kt.focus_window(env, "^不正解$")
-        time.sleep(0.8)
-        kt.xdotool(env, "key", "Return")
+        kt.close_wrong_answer_dialog(env, main_window)
         steps.now = "answering the rest"
-        kt.xdotool(env, "windowfocus", "--sync", main_window)
         for word in (words[1], words[2], words[1]):
             kt.xdotool(env, "type", word)
             kt.xdotool(env, "key", "Return")
             time.sleep(0.2)
         steps.now = "closing the finish dialog with Enter"
         kt.focus_window(env, "^学習終了$")
-        kt.xdotool(env, "key", "Return")
+        kt.close_dialog(env, "^学習終了$", "Return", main_window)
         steps.now = "quitting (Alt+X)"
-        kt.xdotool(env, "windowfocus", "--sync", main_window)
         kt.xdotool(env, "key", "alt+x")
     return drive
 

@@ -17,6 +17,7 @@
 // process sees: scripts/screenshots picks it through FONTCONFIG_FILE).
 //
 // Usage: screenshot_tool DATA_DIR OUTPUT_DIR [--looks NAME [--dark]]
+#include "app/Program.h"
 #include "support/DarkPalette.h"
 #include "text/Cp932.h"
 #include "ui/AboutForm.h"
@@ -25,7 +26,6 @@
 #include "ui/HistoryForm.h"
 #include "ui/MainForm.h"
 #include "ui/MessagePrompt.h"
-#include "ui/Program.h"
 #include "ui/ProgressChartForm.h"
 #include "ui/SetEnvForm.h"
 #include "ui/WrongForm.h"

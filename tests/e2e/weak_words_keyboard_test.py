@@ -49,14 +49,6 @@ def write_settings(path):
         f.write(text.encode("cp932"))
 
 
-def read_bytes(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
-
-
 def marks(counts):
     """The weak-words file's bytes for the given (word, count) marks."""
     meaning = dict(WORDS)
@@ -69,14 +61,10 @@ class WeakDrill:
 
     def expect_marks(self, steps, counts):
         want = marks(counts)
-        deadline = time.monotonic() + kt.STEP_TIMEOUT
-        got = read_bytes(self.weak_file)
-        while got != want and time.monotonic() < deadline:
-            time.sleep(0.1)
-            got = read_bytes(self.weak_file)
-        if got != want:
-            raise kt.Failure(f"after {steps.now}: the weak-words file holds {got!r}, "
-                             f"expected {want!r}")
+        try:
+            kt.wait_for_file(self.weak_file, lambda got: got == want, repr(want))
+        except kt.Failure as e:
+            raise kt.Failure(f"after {steps.now}: {e}") from None
 
     def answer_run(self, env, main_window, steps, answers):
         """Types each answer; a (wrong, right) pair closes the wrong-answer
@@ -86,17 +74,13 @@ class WeakDrill:
                 wrong, right = answer
                 kt.xdotool(env, "type", wrong)
                 kt.xdotool(env, "key", "Return")
-                kt.focus_window(env, "^不正解$")
-                time.sleep(0.8)  # the dialog's dead time
-                kt.xdotool(env, "key", "Return")
-                kt.xdotool(env, "windowfocus", "--sync", main_window)
+                kt.close_wrong_answer_dialog(env, main_window)
                 answer = right
             kt.xdotool(env, "type", answer)
             kt.xdotool(env, "key", "Return")
             time.sleep(0.2)
         kt.focus_window(env, "^学習終了$")
-        kt.xdotool(env, "key", "Return")
-        kt.xdotool(env, "windowfocus", "--sync", main_window)
+        kt.close_dialog(env, "^学習終了$", "Return", main_window)
 
     def drive(self, env, main_window, steps):
         steps.now = "the first run, w1 and w2 missed (Alt+S)"
@@ -108,8 +92,9 @@ class WeakDrill:
         self.expect_marks(steps, [("w1", 0), ("w2", 0)])
 
         def study_menu(item):
+            before = kt.visible_windows(env)
             kt.xdotool(env, "key", "alt+g")
-            time.sleep(0.3)
+            kt.wait_for_new_window(env, before, "the menu opened by Alt+G")
             kt.xdotool(env, "key", item)
 
         for n in range(1, 4):
@@ -123,14 +108,12 @@ class WeakDrill:
         steps.now = "a weak-word run with none left (Alt+G, W), closing its message"
         study_menu("w")
         kt.focus_window(env, "^情報$")
-        kt.xdotool(env, "key", "Return")
-        kt.xdotool(env, "windowfocus", "--sync", main_window)
+        kt.close_dialog(env, "^情報$", "Return", main_window)
 
         steps.now = "opening the progress chart (Alt+G, P) and closing it (Esc)"
         study_menu("p")
         kt.focus_window(env, "^学習グラフ$")
-        kt.xdotool(env, "key", "Escape")
-        kt.xdotool(env, "windowfocus", "--sync", main_window)
+        kt.close_dialog(env, "^学習グラフ$", "Escape", main_window)
 
         steps.now = "quitting (Alt+X)"
         kt.xdotool(env, "key", "alt+x")
@@ -139,7 +122,7 @@ class WeakDrill:
 def check_history(path, started, ended):
     """Every record's start lies within the session; with those dates the
     file must be exactly the four runs, newest first."""
-    text = read_bytes(path)
+    text = kt.read_bytes(path)
     if text is None:
         raise kt.Failure(f"no history file at {path}")
     dates = re.findall(rb'^"(\d\d/\d\d/\d\d \d\d:\d\d)",', text, re.M)
@@ -167,11 +150,11 @@ def run(cmake, build_dir, tmp):
     drill = WeakDrill(weak_file)
     started = time.time()
     kt.in_session(program, tmp, "weak", drill.drive,
-                  lambda: f"--- weak words ---\n{read_bytes(weak_file)!r}\n"
-                          f"--- history ---\n{read_bytes(history)!r}")
+                  lambda: f"--- weak words ---\n{kt.read_bytes(weak_file)!r}\n"
+                          f"--- history ---\n{kt.read_bytes(history)!r}")
     ended = time.time()
-    if read_bytes(weak_file) != b"":
-        raise kt.Failure(f"after quitting the weak-words file holds {read_bytes(weak_file)!r}")
+    if kt.read_bytes(weak_file) != b"":
+        raise kt.Failure(f"after quitting the weak-words file holds {kt.read_bytes(weak_file)!r}")
     check_history(history, started, ended)
 
 

@@ -13,9 +13,9 @@
 
 namespace vokabo::testing {
 
-class FakeStudySetupView : public StudySetupView {
+class FakeStudySetupView : public StudySetupView, public SetupEvents {
 public:
-    void ShowMode(std::int32_t m) override { mode = m; }
+    void ShowMode(std::optional<StudyMode> m) override { mode = m; }
     void ShowModeLayout(const std::optional<ModeLayout>& l) override {
         layout = l;
         ++layouts;
@@ -41,7 +41,7 @@ public:
         return layout ? Cp932ToUtf8(layout->startCaption) : std::string();
     }
 
-    std::int32_t mode = -1;
+    std::optional<StudyMode> mode;
     std::optional<ModeLayout> layout;
     int layouts = 0;
     std::vector<std::string> entries; // UTF-8

@@ -1,9 +1,12 @@
-// Stands in for the main window in a study run: records, in order, what the
-// run shows, plays and asks, as readable UTF-8 lines, and holds the answer a
-// test types or picks. The dialogs return at once (a test may act inside
-// them through onWrong).
+// Stands in for the main window and the sound player in a study run, and
+// hears the run's moments: records, in order, what the run shows, plays and
+// asks and where it moves the block, as readable UTF-8 lines, and holds the
+// answer a test types or picks. The dialogs return at once (a test may act
+// inside them through onWrong).
 #pragma once
 
+#include "ports/SoundPlayer.h"
+#include "study/StudyRun.h"
 #include "study/StudyView.h"
 #include "text/Cp932.h"
 
@@ -14,7 +17,7 @@
 
 namespace vokabo::testing {
 
-class FakeStudyView : public StudyView {
+class FakeStudyView : public StudyView, public SoundPlayer, public RunEvents {
 public:
     void ApplyControls(const RunControls& c) override {
         controls = c;
@@ -61,11 +64,12 @@ public:
         if (intervalMs)
             Log("pause " + std::to_string(*intervalMs));
     }
-    void PlaySync(const std::string& path) override {
+    bool PlaySync(const std::string& path) override {
         playedPaths.push_back(path);
         Log("play sync " + Base(path));
         if (onPlaySync)
             onPlaySync();
+        return true;
     }
     void PlayAsync(const std::string& path) override {
         playedPaths.push_back(path);
@@ -84,7 +88,9 @@ public:
             labels[static_cast<std::size_t>(ProgressDisplay::Section)] +
             (timerWait || pause ? " TIMER ON" : ""));
     }
-    void SetBlockNumber(std::int32_t number) override { Log("block " + std::to_string(number)); }
+    void BlockMovedOn(std::int32_t number) override { Log("block " + std::to_string(number)); }
+    void RecordWritten() override { ++recordsWritten; }
+    void RunEnded() override { ++runsEnded; }
     void HistoryRecordAdded(const HistoryRecord& record) override {
         Log("history " + Cp932ToUtf8(record[1]));
     }
@@ -116,6 +122,8 @@ public:
     std::array<std::int32_t, 3> positions{};
     std::vector<std::string> sectionLabels;
     std::vector<std::string> timerLabels;
+    int recordsWritten = 0;
+    int runsEnded = 0;
     bool timerWait = false;
     std::optional<std::int32_t> pause;
     std::function<void()> onWrong;

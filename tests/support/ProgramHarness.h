@@ -4,12 +4,13 @@
 // system's clock and a real sound player.
 #pragma once
 
+#include "app/Program.h"
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
+#include "support/Controls.h"
 #include "text/Cp932.h"
-#include "ui/Program.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,10 +96,7 @@ public:
     // A control of the main window by its name; a missing one ends the test
     // program.
     template <typename T = QWidget> T* Find(const char* name) {
-        T* w = program->mainForm.findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::Find<T>(&program->mainForm, name);
     }
 
     testing::FakePrompt prompt;

@@ -2,7 +2,7 @@
 // window: the settings (file order, no blocks, no countdown, the dictionary
 // d.csv), a dictionary and its selector, the history file, a problem list, a
 // clock that always says 2003-12-14 08:56 and a view that records what the
-// run shows. A test fixture derives from it and sets what it needs further.
+// run shows and plays. A test fixture derives from it and sets what it needs further.
 #pragma once
 
 #include "Random.h"
@@ -37,6 +37,7 @@ public:
         t.tm_min = 56;
         return t;
     }
+    std::time_t Seconds() override { return 1071388560; }
 };
 
 class StudyRunFixture : public ::testing::Test {
@@ -61,7 +62,8 @@ protected:
         selector_->RefreshDictionaryList();
         selector_->LoadSelected();
         run_ = std::make_unique<StudyRun>(*settings_, *dictionary_, *selector_, problems_, random_,
-                                          prompt_, clock_, *history_, view_);
+                                          prompt_, clock_, view_, *history_, view_);
+        run_->SetEvents(&view_);
         return *run_;
     }
 

@@ -11,6 +11,22 @@
 
 namespace vokabo::test {
 
+// A file's bytes, or nothing when it cannot be read.
+inline std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Writes bytes into path, making the folders on the way first.
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 class TempFolder {
 public:
     TempFolder() {
@@ -21,7 +37,10 @@ public:
     }
     ~TempFolder() {
         std::error_code ec;
-        // Tests take rights away; give them back so everything can go.
+        // Tests take rights away, from the folder itself too; give them back
+        // so everything can go.
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
@@ -40,14 +59,7 @@ public:
         std::ofstream(Path(name), std::ios::binary) << bytes;
     }
 
-    std::optional<std::string> Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::optional<std::string> Read(const std::string& name) const { return ReadBytes(Path(name)); }
 
 private:
     std::string path_;

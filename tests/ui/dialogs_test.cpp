@@ -2,6 +2,7 @@
 // controls, the wrong-answer dialog's dead time, its answer field and its
 // pronunciation button, and the finish dialog's last-block line.
 #include "platform/Sound.h"
+#include "support/Controls.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
 #include "ui/FinishForm.h"
@@ -33,29 +34,14 @@ protected:
     void PlayWave(const std::string& pathCp932) override { played.push_back(pathCp932); }
 };
 
-template <typename T> T* Find(QWidget* dialog, const char* name) {
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
+using vokabo::test::Find;
+using vokabo::test::WhileShown;
 
 // Presses a key where the learner's key press would go: the dialog's focused
 // control, from which an unhandled key goes on to the dialog.
 void Press(QWidget* dialog, Qt::Key key) {
     QWidget* target = dialog->focusWidget();
     QTest::keyClick(target ? target : dialog, key);
-}
-
-// Runs `whileShown` inside the dialog's modal loop once it is on screen. When
-// it leaves the dialog open, the dialog is closed so that the test goes on.
-void WhileShown(QDialog& dialog, std::function<void()> whileShown) {
-    QTimer::singleShot(0, &dialog, [&dialog, whileShown] {
-        if (QApplication::activeModalWidget() == &dialog)
-            whileShown();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
 }
 
 } // namespace

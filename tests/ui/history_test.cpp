@@ -17,12 +17,16 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -38,28 +42,13 @@ constexpr int kStatus = 1;
 constexpr int kWords = 3;
 constexpr int kDictionary = 6;
 
-template <typename T> T* Find(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
+using vokabo::test::Find;
+using vokabo::test::WhileShown;
 
 // A record's line in the file: date, status, words; the rest fixed.
 std::string Line(const char* date, const char* status, const char* words) {
     return "\"" + std::string(date) + "\"," + Sjis(status) + "," + Sjis("単語の入力") + "," +
            words + ",2,1,Sample.csv\r\n";
-}
-
-// Runs whileShown inside the dialog's modal loop once it is the active modal
-// window; a dialog it leaves open is closed so that the test goes on.
-void WhileShown(QDialog& dialog, std::function<void()> whileShown) {
-    QTimer::singleShot(0, &dialog, [&dialog, whileShown] {
-        if (QApplication::activeModalWidget() == &dialog)
-            whileShown();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
 }
 
 class HistoryTest : public QObject {
@@ -83,7 +72,9 @@ class HistoryTest : public QObject {
         history_ = std::make_unique<StudyHistory>(*settings_, prompt_);
         return std::make_unique<TForm_StudyHistory>(*history_);
     }
-    static QTreeView* List(QWidget* form) { return Find<QTreeView>(form, "ListView_StudyHistory"); }
+    static QTableView* List(QWidget* form) {
+        return Find<QTableView>(form, "ListView_StudyHistory");
+    }
     // Column c of every row as shown, top to bottom.
     static QStringList Column(QWidget* form, int c) {
         QAbstractItemModel* model = List(form)->model();
@@ -94,7 +85,7 @@ class HistoryTest : public QObject {
     }
     // A click on the heading of column c, as the learner makes it.
     static void ClickHeading(QWidget* form, int c) {
-        QHeaderView* header = List(form)->header();
+        QHeaderView* header = List(form)->horizontalHeader();
         const int x = header->sectionViewportPosition(c) + header->sectionSize(c) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
@@ -120,7 +111,7 @@ private slots:
         QCOMPARE(Find<QLabel>(form.get(), "Label2")->text(),
                  QStringLiteral("※下記リストのカラムをクリックするとソートできます。"));
 
-        QTreeView* list = List(form.get());
+        QTableView* list = List(form.get());
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         const struct {
@@ -221,6 +212,163 @@ private slots:
         QCOMPARE(form->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
+    // The keys move through the list as they always have, on a hundred
+    // records of which 19 rows fit: whole rows selected, Home and End to the
+    // first and last record, the top row always whole, Left and Right
+    // scrolling sideways, Tab on to OK.
+    void keysMoveAsInAReportList_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("scrolledSideways");
+        QTest::addColumn<QString>("focus");
+        const QString list = QStringLiteral("ListView_StudyHistory");
+        const int down = Qt::Key_Down, up = Qt::Key_Up, home = Qt::Key_Home, end = Qt::Key_End;
+        const int pageDown = Qt::Key_PageDown, pageUp = Qt::Key_PageUp;
+        const int left = Qt::Key_Left, right = Qt::Key_Right, tab = Qt::Key_Tab;
+        const struct {
+            const char* name;
+            QList<int> keys;
+            int current;
+            bool selected;
+            int top;
+            bool scrolledSideways;
+            QString focus;
+        } cases[] = {
+            {"none", {}, 0, false, 0, false, list},
+            {"Up on the first row", {up}, 0, false, 0, false, list},
+            {"Down", {down}, 1, true, 0, false, list},
+            {"Down Up", {down, up}, 0, true, 0, false, list},
+            {"End", {end}, 99, true, 81, false, list},
+            {"End Home", {end, home}, 0, true, 0, false, list},
+            {"Page Down", {pageDown}, 19, true, 1, false, list},
+            {"Page Down twice", {pageDown, pageDown}, 38, true, 20, false, list},
+            {"End Page Up", {end, pageUp}, 79, true, 79, false, list},
+            {"Right", {right}, 0, false, 0, true, list},
+            {"Right Left", {right, left}, 0, false, 0, false, list},
+            {"Down Right", {down, right}, 1, true, 0, true, list},
+            {"Tab", {tab}, 0, false, 0, false, QStringLiteral("BitBtn2")},
+        };
+        for (const auto& c : cases)
+            QTest::newRow(c.name) << c.keys << c.current << c.selected << c.top
+                                  << c.scrolledSideways << c.focus;
+    }
+    void keysMoveAsInAReportList() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, current);
+        QFETCH(bool, selected);
+        QFETCH(int, top);
+        QFETCH(bool, scrolledSideways);
+        QFETCH(QString, focus);
+        std::string file;
+        for (int i = 0; i < 100; ++i)
+            file += Line("03/12/14 08:56", "完了", std::to_string(i).c_str());
+        auto form = MakeForm(file);
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        list->setFocus();
+        for (int key : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(list->currentIndex().row(), current);
+        QCOMPARE(list->currentIndex().column(), kDate);
+        const QModelIndex topLeft = list->indexAt(QPoint(1, 1));
+        QCOMPARE(topLeft.row(), top);
+        QCOMPARE(list->visualRect(topLeft).top(), 0);
+        QCOMPARE(list->horizontalScrollBar()->value() > 0, scrolledSideways);
+        // A row the keys moved to is selected whole; the rest are not.
+        const QModelIndexList cells = list->selectionModel()->selectedIndexes();
+        QCOMPARE(cells.size(), selected ? int(HistoryColumnCount) : 0);
+        for (const QModelIndex& index : cells)
+            QCOMPARE(index.row(), current);
+        form->hide();
+    }
+
+    // Rows as tall as a line of the list's font needs, as the delegate
+    // measures it: no taller, and no line cut.
+    void rowsAreOneLineHigh() {
+        auto form =
+            MakeForm(Line("03/12/14 08:56", "完了", "9") + Line("03/12/13 08:56", "中止", "8"));
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        int wanted = 0;
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            wanted = std::max(
+                wanted,
+                list->itemDelegate()->sizeHint(option, list->model()->index(0, c)).height());
+        QVERIFY(wanted > 0);
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(list->visualRect(list->model()->index(r, kDate)).height(), wanted);
+        QCOMPARE(list->visualRect(list->model()->index(1, kDate)).top(), wanted);
+        form->hide();
+    }
+
+    // The list takes in the rows it holds when it first opens: a record
+    // stored before then, a sort after, and the keys reach every row.
+    void recordsStoredBeforeTheFirstOpeningAreListed() {
+        auto form =
+            MakeForm(Line("03/12/14 08:56", "完了", "9") + Line("03/12/13 08:56", "中止", "8"));
+        form->AddRecord(
+            {"03/12/15 09:00", Sjis("中止"), Sjis("単語の入力"), "5", "0", "1", "d.csv"});
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        list->setFocus();
+        QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString(), QStringLiteral("03/12/15 09:00"));
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 2);
+        QCOMPARE(list->indexAt(list->visualRect(list->currentIndex()).center()).data().toString(),
+                 QStringLiteral("03/12/13 08:56"));
+
+        ClickHeading(form.get(), kWords);
+        QCOMPARE(Column(form.get(), kWords), (QStringList{"5", "8", "9"}));
+        form->AddRecord(
+            {"03/12/16 09:00", Sjis("完了"), Sjis("単語の入力"), "7", "0", "1", "d.csv"});
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentIndex().row(), 3);
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->indexAt(QPoint(1, 1)).data().toString(), QStringLiteral("03/12/16 09:00"));
+        form->hide();
+    }
+
+    // The focused list frames its current row across every column, not only
+    // the cell the keys or the mouse last reached.
+    void theFocusFramesTheWholeRow() {
+        auto form =
+            MakeForm(Line("03/12/14 08:56", "完了", "9") + Line("03/12/13 08:56", "中止", "8") +
+                     Line("03/12/12 08:56", "完了", "7"));
+        auto* list = List(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTRY_VERIFY(list->hasFocus());
+        const QImage focused = list->viewport()->grab().toImage();
+        Find<QPushButton>(form.get(), "BitBtn2")->setFocus();
+        QTRY_VERIFY(!list->hasFocus());
+        const QImage unfocused = list->viewport()->grab().toImage();
+        const qreal ratio = focused.devicePixelRatio();
+        auto differs = [&](int row, int column) {
+            const QRect r = list->visualRect(list->model()->index(row, column));
+            const QRect cell((QPointF(r.topLeft()) * ratio).toPoint(), r.size() * ratio);
+            return focused.copy(cell) != unfocused.copy(cell);
+        };
+        for (int c : {kStatus, kWords, kDictionary}) {
+            QVERIFY2(differs(1, c), qPrintable(QString("column %1").arg(c)));
+            QVERIFY(!differs(0, c));
+        }
+        form->hide();
+    }
+
     void aHundredThousandRecordsAreListed() {
         std::string file;
         for (int i = 0; i < 100'000; ++i)
@@ -284,7 +432,7 @@ class HistoryInMainWindowTest : public QObject {
             if (whileOpen)
                 whileOpen();
             QStringList statuses;
-            QAbstractItemModel* model = Find<QTreeView>(viewer_, "ListView_StudyHistory")->model();
+            QAbstractItemModel* model = Find<QTableView>(viewer_, "ListView_StudyHistory")->model();
             for (int r = 0; r < model->rowCount(); ++r)
                 statuses << model->index(r, kStatus).data().toString();
             shown = statuses;
@@ -318,7 +466,8 @@ private slots:
 
         // Sorted by 状態 and closed.
         auto shown = OpenWithCtrlG([&] {
-            QHeaderView* header = Find<QTreeView>(viewer, "ListView_StudyHistory")->header();
+            QHeaderView* header =
+                Find<QTableView>(viewer, "ListView_StudyHistory")->horizontalHeader();
             const int x = header->sectionViewportPosition(kStatus) + 10;
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
         });

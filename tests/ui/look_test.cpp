@@ -5,6 +5,7 @@
 // reaches has a name. Run once per Japanese font (ctest: look_test_ipa,
 // look_test_noto, each seeing one font through FONTCONFIG_FILE).
 #include "history/StudyHistory.h"
+#include "support/Controls.h"
 #include "support/DarkPalette.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
@@ -36,17 +37,11 @@
 #include <memory>
 
 using namespace vokabo;
+using vokabo::test::Find;
 using vokabo::test::ProgramFolder;
 using vokabo::test::ProgramHarness;
 
 namespace {
-
-template <typename T> T* Find(QObject* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // The contrast of the text drawn in `area` of the picture: its background
 // is the colour most of the area has, its text the colour that stands out

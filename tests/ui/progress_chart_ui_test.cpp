@@ -6,6 +6,7 @@
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
 #include "settings/IniFileUnit.h"
+#include "support/Controls.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/Application.h"
@@ -18,17 +19,11 @@
 #include <string>
 
 using namespace vokabo;
+using vokabo::test::Find;
 using vokabo::test::ProgramFolder;
 using vokabo::testing::FakePrompt;
 
 namespace {
-
-template <typename T> T* Find(QObject* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 // A record's line with CR LF, CP932.
 std::string Line(const char* date, const char* status, const std::string& words,

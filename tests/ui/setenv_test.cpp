@@ -197,10 +197,7 @@ class SetEnvTest : public QObject {
         return *dialog_;
     }
     template <typename T = QWidget> T* Find(const char* name) {
-        T* w = dialog_->findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return test::Find<T>(dialog_.get(), name);
     }
     QCheckBox* Box(const char* name) { return Find<QCheckBox>(name); }
     QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }

@@ -209,7 +209,8 @@ private slots:
         const std::pair<const char*, Qt::KeyboardModifiers> keys[] = {
             {"digit", Qt::NoModifier}, {"Alt+digit", Qt::AltModifier}};
         for (const auto& [name, modifiers] : keys)
-            for (int mode : {atTango4Taku, atSpell4Taku, atMean4Taku})
+            for (int mode :
+                 {ModeIndex(atTango4Taku), ModeIndex(atSpell4Taku), ModeIndex(atMean4Taku)})
                 QTest::addRow("%s mode %d", name, mode) << mode << modifiers;
     }
     void fourChoicesAndSpellingsPickedWithDigitKeys() {
@@ -221,7 +222,7 @@ private slots:
         Key(Qt::Key_Return); // presses the enabled start button
         QTRY_VERIFY(form_->Run().IsStudying());
         QCOMPARE(form_->focusWidget(), Find<QWidget>("BitBtn_Enter"));
-        const QString right = mode == atMean4Taku ? QStringLiteral("りんご") : "apple";
+        const QString right = mode == ModeIndex(atMean4Taku) ? QStringLiteral("りんご") : "apple";
         int rightKey = 0, wrongKey = 0;
         for (int k = 1; k <= 4; ++k) {
             const QString caption =

@@ -33,12 +33,7 @@ using vokabo::testing::FakePrompt;
 
 namespace {
 
-template <typename T> T* Find(QObject* parent, const char* name) {
-    T* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
+using vokabo::test::Find;
 
 class WeakWordsUiTest : public QObject {
     Q_OBJECT

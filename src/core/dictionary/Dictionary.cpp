@@ -91,7 +91,9 @@ int Dictionary::SplitDictionaryLine(int i) {
 }
 
 void Dictionary::HoldFormatErrors() {
-    held_.emplace();
+    // Assigned, not emplaced: clang cannot default-construct a nested struct
+    // with member initializers through std::optional of its enclosing class.
+    held_ = Held{};
 }
 
 void Dictionary::DropHeldFormatErrors() {

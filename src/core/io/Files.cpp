@@ -231,6 +231,11 @@ std::optional<std::string> ReadWholeFile(std::string_view pathCp932) {
 }
 
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
+    return WriteFileAtomic(pathCp932,
+                           [content](const ContentWrite& write) { return write(content); });
+}
+
+bool WriteFileAtomic(std::string_view pathCp932, const ContentProducer& produce) {
     // A link stays a link: the file it points to is the one replaced. A link
     // to nothing is refused rather than replaced.
     const std::optional<std::string> target = TargetPath(pathCp932);
@@ -262,7 +267,9 @@ bool WriteFileAtomic(std::string_view pathCp932, std::string_view content) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), content) &&
+    const int out = fd.get();
+    bool ok = ::fchmod(out, mode) == 0 &&
+              produce([out](std::string_view piece) { return WriteAll(out, piece); }) &&
               ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0 &&
               ::rename(tmpl.c_str(), path.c_str()) == 0;
     if (!ok)
@@ -546,11 +553,15 @@ bool LockedFile::AppendContent(std::string& out) const {
 }
 
 bool LockedFile::Replace(std::string_view content) {
+    return Replace([content](const ContentWrite& write) { return write(content); });
+}
+
+bool LockedFile::Replace(const ContentProducer& produce) {
     struct stat st {};
     if (found_ == Found::Unreadable ||
         (found_ == Found::Present && (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))))
         return false;
-    if (!WriteFileAtomic(path_, content))
+    if (!WriteFileAtomic(path_, produce))
         return false;
     made_ = false; // the file made for the lock has been replaced
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,13 @@ bool AppendWholeFile(std::string_view pathCp932, std::string& out);
 // The temporary files of earlier writes that a killed or crashed process
 // left behind are removed first.
 bool WriteFileAtomic(std::string_view pathCp932, std::string_view content);
+// The same with the content given piece by piece: produce calls write for
+// each piece, in order, and returns false (as write does when writing fails)
+// to give up, leaving the old file. A file much larger than memory allows
+// twice is written without being held whole.
+using ContentWrite = std::function<bool(std::string_view)>;
+using ContentProducer = std::function<bool(const ContentWrite& write)>;
+bool WriteFileAtomic(std::string_view pathCp932, const ContentProducer& produce);
 
 // An open file descriptor, closed when it goes.
 class Fd {
@@ -134,6 +142,7 @@ public:
     // no regular file or cannot be read: what it holds is unknown. The file
     // is then as it was.
     bool Replace(std::string_view content);
+    bool Replace(const ContentProducer& produce);
 
 private:
     class HolderWatch;

@@ -1,5 +1,5 @@
-// The local time as the core asks for it. The window supplies the system's
-// clock; tests supply a fixed one.
+// The time as the core asks for it. The window supplies the system's clock;
+// tests supply a fixed one.
 #pragma once
 
 #include <ctime>
@@ -11,6 +11,9 @@ public:
     virtual ~Clock() = default;
     // The current local date and time, broken down.
     virtual std::tm Now() = 0;
+    // The current time in seconds since the epoch (what seeds the random
+    // source at the start).
+    virtual std::time_t Seconds() = 0;
 };
 
 } // namespace vokabo

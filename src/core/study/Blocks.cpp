@@ -5,6 +5,8 @@
 #include "settings/IniFileUnit.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 namespace vokabo {
 
@@ -77,6 +79,26 @@ std::string MaxBlockNoText(const DictionarySelector& selector, const Dictionary&
     if (selector.Selected() < 0)
         return "0";
     return std::to_string(DictionaryBlockCountOf(dictionary, settings));
+}
+
+std::int32_t StepBlockNumber(std::string_view text, std::int32_t position, std::int32_t delta,
+                             std::int32_t min, std::int32_t max) {
+    // The field may have been typed into since the last step: go on from its
+    // number when it holds one.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    std::int64_t base = position;
+    std::int32_t typed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), typed);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size())
+        base = std::clamp(typed, min, max);
+    // 64-bit: a step past the largest int must not wrap.
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(base + delta, min, max));
 }
 
 } // namespace vokabo

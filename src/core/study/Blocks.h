@@ -56,6 +56,13 @@ struct BlockNumberDecision {
 // blockCount.
 BlockNumberDecision DecideBlockNumber(std::string_view text, std::int32_t blockCount);
 
+// The position after one step of the block number's arrows (delta +1 or -1):
+// from the field's number, held within min..max, when the field holds a
+// whole decimal number (blanks around it and a sign allowed) that fits an
+// int, else from the position; moved within min..max without wrapping.
+std::int32_t StepBlockNumber(std::string_view text, std::int32_t position, std::int32_t delta,
+                             std::int32_t min, std::int32_t max);
+
 // The block number (from 1) to write into the field after a finished run, or
 // nothing when the block stays: block study off, one line per block, the
 // learner turned the automatic move off (IsBlockAutoNext 0), or the finished

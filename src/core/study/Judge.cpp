@@ -20,7 +20,7 @@ bool IsBeginningOf(std::string_view typed, std::string_view meaning) {
 
 } // namespace
 
-bool IsRightAnser(std::int32_t mode, const std::vector<std::string>& problemFields,
+bool IsRightAnser(StudyMode mode, const std::vector<std::string>& problemFields,
                   const std::optional<std::string>& answer, std::int32_t isCompareIC) {
     // Fewer than three fields is a problem line that could not be split.
     if (!answer || problemFields.size() < 3)
@@ -40,9 +40,10 @@ bool IsRightAnser(std::int32_t mode, const std::vector<std::string>& problemFiel
         return SameText(*answer, meaning);
     case atMeanFreeInput:
         return IsBeginningOf(*answer, meaning);
-    default:
+    case atSearch:
         return false;
     }
+    return false;
 }
 
 void AddAgeinProblems(ProblemList& problems, std::int32_t problemNo, const TIniFileUnit& settings) {

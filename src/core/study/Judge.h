@@ -1,6 +1,8 @@
 // Judging an answer, and re-asking a problem answered wrong.
 #pragma once
 
+#include "study/StudyMode.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@ class TIniFileUnit;
 // four-choice modes; nothing (no choice selected) is always wrong.
 // isCompareIC: not 0 compares the word exactly, 0 ignores letter case
 // (modes 0 and 6 only).
-bool IsRightAnser(std::int32_t mode, const std::vector<std::string>& problemFields,
+bool IsRightAnser(StudyMode mode, const std::vector<std::string>& problemFields,
                   const std::optional<std::string>& answer, std::int32_t isCompareIC);
 
 // Inserts the re-ask copies of problem problemNo (AgeinInterval1..3,

@@ -4,19 +4,21 @@
 
 namespace vokabo {
 
-std::string AnserTypeName(std::int32_t mode) {
+std::string AnserTypeName(std::optional<StudyMode> mode) {
     static const char* const names[AnserTypeCount] = {
         "単語の入力",  "単語の4択式",          "単語のスペル4択式", "意味の入力",
         "意味の4択式", "意味の自由文字数入力", "単語発音",          "検索",
     };
-    if (mode < 0 || mode >= AnserTypeCount)
+    if (!mode)
         return {};
-    return Sjis(names[mode]);
+    return Sjis(names[ModeIndex(*mode)]);
 }
 
-std::optional<ModeLayout> LayoutForMode(std::int32_t mode) {
+std::optional<ModeLayout> LayoutForMode(std::optional<StudyMode> mode) {
+    if (!mode)
+        return std::nullopt;
     ModeLayout l;
-    switch (mode) {
+    switch (*mode) {
     case atTangoInput:
     case atMeanInput:
     case atMeanFreeInput:
@@ -32,17 +34,16 @@ std::optional<ModeLayout> LayoutForMode(std::int32_t mode) {
         l.searchPanel = true;
         l.startCaption = Sjis("検 索(&S)");
         return l;
-    default:
-        return std::nullopt;
     }
     l.startCaption = Sjis("スタート(&S)");
     return l;
 }
 
-std::optional<bool> BlockControlsEnabledForMode(std::int32_t isDictionaryBlock, std::int32_t mode) {
-    if (isDictionaryBlock != 1 || mode < 0 || mode >= AnserTypeCount)
+std::optional<bool> BlockControlsEnabledForMode(std::int32_t isDictionaryBlock,
+                                                std::optional<StudyMode> mode) {
+    if (isDictionaryBlock != 1 || !mode)
         return std::nullopt;
-    return mode != atSearch;
+    return *mode != atSearch;
 }
 
 } // namespace vokabo

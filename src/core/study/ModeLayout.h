@@ -10,7 +10,8 @@
 namespace vokabo {
 
 // The items of ComboBox_AnserType, CP932, in mode order.
-std::string AnserTypeName(std::int32_t mode);
+// Nothing for no mode.
+std::string AnserTypeName(std::optional<StudyMode> mode);
 
 // Panels and controls of one mode. Edit_Anser and Panel_English4Taku are
 // always disabled by the layout; a run enables them.
@@ -23,12 +24,13 @@ struct ModeLayout {
     std::string startCaption;       // BitBtn_Start, CP932
 };
 
-// The layout of a mode, or nothing for a mode outside 0..7 (no item
-// selected): then only the answer field and the choices are hidden.
-std::optional<ModeLayout> LayoutForMode(std::int32_t mode);
+// The layout of a mode, or nothing for no mode (no item selected): then only
+// the answer field and the choices are hidden.
+std::optional<ModeLayout> LayoutForMode(std::optional<StudyMode> mode);
 
 // Whether the block controls are enabled in a mode, or nothing when they are
 // left as they are (block study off, or no mode).
-std::optional<bool> BlockControlsEnabledForMode(std::int32_t isDictionaryBlock, std::int32_t mode);
+std::optional<bool> BlockControlsEnabledForMode(std::int32_t isDictionaryBlock,
+                                                std::optional<StudyMode> mode);
 
 } // namespace vokabo

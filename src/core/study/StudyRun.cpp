@@ -6,6 +6,7 @@
 #include "history/StudyHistory.h"
 #include "ports/Clock.h"
 #include "ports/Prompt.h"
+#include "ports/SoundPlayer.h"
 #include "settings/IniFileUnit.h"
 #include "study/Blocks.h"
 #include "study/Judge.h"
@@ -41,19 +42,21 @@ std::string Seconds(std::int32_t n) {
 
 StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
                    const DictionarySelector& selector, ProblemList& problems, RandomSource& random,
-                   Prompt& prompt, Clock& clock, StudyHistory& history, StudyView& view)
+                   Prompt& prompt, Clock& clock, SoundPlayer& sound, StudyHistory& history,
+                   StudyView& view)
     : settings_(settings), dictionary_(dictionary), selector_(selector), problems_(problems),
-      random_(random), prompt_(prompt), clock_(clock), history_(history), view_(view) {}
+      random_(random), prompt_(prompt), clock_(clock), sound_(sound), history_(history),
+      view_(view) {}
 
 // --- Handlers -------------------------------------------------------------
 
-void StudyRun::BitBtn_StartClick(std::int32_t mode) {
-    if (InRun() || mode == atSearch)
+void StudyRun::BitBtn_StartClick(std::optional<StudyMode> mode) {
+    if (InRun() || !mode || *mode == atSearch)
         return;
-    StartRun(mode, false);
+    StartRun(*mode, false);
 }
 
-void StudyRun::StartRun(std::int32_t mode, bool weakRun) {
+void StudyRun::StartRun(StudyMode mode, bool weakRun) {
     mode_ = mode;
     weakRun_ = weakRun;
     if (InitStudy() < 0)
@@ -113,8 +116,8 @@ void StudyRun::FormClose() {
     state_ = RunState::Idle;
 }
 
-void StudyRun::PrepareProblemList(std::int32_t mode) {
-    if (InRun() || mode < 0 || mode == atSearch)
+void StudyRun::PrepareProblemList(std::optional<StudyMode> mode) {
+    if (InRun() || !mode || *mode == atSearch)
         return;
     // Weak words: the lines' entries hashed now rather than at the run's
     // first wrong answer, which needs them to find the entry's lines.
@@ -175,10 +178,10 @@ bool StudyRun::TakePreparedList() {
 
 // --- Weak words ------------------------------------------------------------
 
-void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
+void StudyRun::Menu_Study_WeakWordsClick(std::optional<StudyMode> mode) {
     if (InRun() || !weak_)
         return;
-    if (mode < 0 || mode == atSearch) {
+    if (!mode || *mode == atSearch) {
         prompt_.Show(MessageKind::Information,
                      Sjis("苦手な単語の学習をする学習方法を選んでください。"));
         return;
@@ -187,7 +190,7 @@ void StudyRun::Menu_Study_WeakWordsClick(std::int32_t mode) {
         prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
         return;
     }
-    StartRun(mode, true);
+    StartRun(*mode, true);
 }
 
 void StudyRun::MarkAnswer(bool right) {
@@ -300,7 +303,7 @@ int StudyRun::ShowProblem() {
                            Sjis(" 問目（単語を読上げます）"));
         // The number is on screen before the word is heard.
         view_.RepaintNow();
-        view_.PlayAsync(*wave);
+        sound_.PlayAsync(*wave);
         return 0;
     default:
         return 0;
@@ -308,7 +311,7 @@ int StudyRun::ShowProblem() {
     // Speaking the word as the problem is shown, when the learner asked for it.
     if (wave &&
         WordSoundSetting(settings_.IsWavPlayTangoStart, settings_.IsWavPlayMeanStart, 0) == 1)
-        view_.PlayAsync(*wave);
+        sound_.PlayAsync(*wave);
     return 0;
 }
 
@@ -331,7 +334,7 @@ int StudyRun::EnterAnser() {
         MarkAnswer(right);
     if (!right) {
         if (settings_.IsSoundFailure == 1)
-            view_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
+            sound_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
         if (!InRun())
             return 0; // the window closed during the sound
         WrongAnser();
@@ -345,9 +348,9 @@ int StudyRun::EnterAnser() {
     if (const std::optional<std::string> wave = WavePath(fields);
         wave && WordSoundSetting(settings_.IsWavPlayTangoRight, settings_.IsWavPlayMeanRight,
                                  settings_.IsWavPlayWaveRight) == 1)
-        view_.PlaySync(*wave);
+        sound_.PlaySync(*wave);
     if (settings_.IsSoundRight == 1 && InRun())
-        view_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
+        sound_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
     if (!InRun())
         return 0; // the window closed during a sound
     if (mode_ == atWave && settings_.IsShowMean == 1) {
@@ -399,13 +402,13 @@ void StudyRun::ShowWrongDialog() {
         if (shown->wavePath &&
             WordSoundSetting(settings_.IsWavPlayTangoWrong, settings_.IsWavPlayMeanWrong,
                              settings_.IsWavPlayWaveWrong) == 1)
-            view_.PlayAsync(*shown->wavePath);
+            sound_.PlayAsync(*shown->wavePath);
         lastWrongWave_ = shown->wavePath;
     }
     view_.ShowWrong(shown);
     // The hearing mode speaks the word again before it is typed anew.
     if (lastWrongWave_ && mode_ == atWave)
-        view_.PlayAsync(*lastWrongWave_);
+        sound_.PlayAsync(*lastWrongWave_);
 }
 
 void StudyRun::EndOfPause() {
@@ -441,12 +444,15 @@ void StudyRun::EndStudy() {
     SetPause(std::nullopt);
     view_.Focus(FocusTarget::Start);
     state_ = RunState::Idle;
+    if (events_)
+        events_->RunEnded();
 }
 
 void StudyRun::NextBlock() {
     if (auto next = NextBlockNumber(settings_, BlockCount())) {
         settings_.DictionaryBlockNo = *next - 1;
-        view_.SetBlockNumber(*next);
+        if (events_)
+            events_->BlockMovedOn(*next);
     }
 }
 
@@ -477,10 +483,12 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
         view_.HistoryRecordAdded(record);
     // Weak words: the run's marks are saved with its record.
     SaveOutcome marksSaved = SaveOutcome::Saved;
-    if (weak_) {
+    if (weak_)
         marksSaved = weak_->SaveMarks();
-        view_.WeakWordsChanged();
-    }
+    // The counts that follow the records and marks are shown again before
+    // any box about the saves.
+    if (events_)
+        events_->RecordWritten();
     // One box for the run's end: where the folder cannot be written the
     // marks fail with the record, and a second box would follow the first
     // after every run.

@@ -7,6 +7,7 @@
 
 #include "Random.h"
 #include "study/Choices.h"
+#include "study/StudyMode.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,21 +21,39 @@ class Dictionary;
 class DictionarySelector;
 class ProblemList;
 class Prompt;
+class SoundPlayer;
 class StudyHistory;
 class StudyView;
 class TIniFileUnit;
 class WeakWords;
 
+// What a run hands back to whoever routes between it and the other parts
+// (StudySession): the moments after which something else moves on.
+class RunEvents {
+public:
+    virtual ~RunEvents() = default;
+    // A finished run moved the block on to number (counted from 1).
+    virtual void BlockMovedOn(std::int32_t number) = 0;
+    // A record has been written (and, with weak words attached, the run's
+    // marks saved): what counts the records and marks may count again.
+    virtual void RecordWritten() = 0;
+    // The run has ended and the window is idle again.
+    virtual void RunEnded() = 0;
+};
+
 class StudyRun {
 public:
     StudyRun(TIniFileUnit& settings, Dictionary& dictionary, const DictionarySelector& selector,
              ProblemList& problems, RandomSource& random, Prompt& prompt, Clock& clock,
-             StudyHistory& history, StudyView& view);
+             SoundPlayer& sound, StudyHistory& history, StudyView& view);
 
-    // Handlers. mode is the selected study mode (ComboBox_AnserType's index,
-    // -1 when none); it cannot change during a run. Start in the search mode
+    // Who hears of a run's moments (nothing when none is set).
+    void SetEvents(RunEvents* events) { events_ = events; }
+
+    // Handlers. mode is the selected study mode (nothing when none); it
+    // cannot change during a run. Start in the search mode
     // does nothing here: the window searches instead.
-    void BitBtn_StartClick(std::int32_t mode);
+    void BitBtn_StartClick(std::optional<StudyMode> mode);
     void BitBtn_EnterClick();
     void BitBtn_StopClick();
     // A choice was picked (click or digit key).
@@ -49,7 +68,7 @@ public:
     // dictionary only, in the given mode; its record's block field is "苦手".
     // Without weak words attached, runs mark nothing.
     void SetWeakWords(WeakWords* weak) { weak_ = weak; }
-    void Menu_Study_WeakWordsClick(std::int32_t mode);
+    void Menu_Study_WeakWordsClick(std::optional<StudyMode> mode);
     bool IsWeakRun() const { return InRun() && weakRun_; }
 
     // Builds, while the window is idle, the problem list that the start
@@ -58,7 +77,7 @@ public:
     // The next run takes that list if nothing it depends on has changed (the
     // line count, the block and order settings, the generator's state), and
     // builds its own otherwise. Nothing in the search mode or during a run.
-    void PrepareProblemList(std::int32_t mode);
+    void PrepareProblemList(std::optional<StudyMode> mode);
 
     // The steps, with the program's return codes.
     int InitStudy();
@@ -87,7 +106,8 @@ public:
     // Whether each timer is armed, as the window mirrors it.
     bool TimerWaitArmed() const { return timerWaitArmed_; }
     bool WaitNextWaveStudyArmed() const { return state_ == RunState::ShowingMeaning; }
-    std::int32_t Mode() const { return mode_; }
+    // The mode of the run now or of the last one.
+    StudyMode Mode() const { return mode_; }
 
     // Run state, readable by the window and tests.
     std::int32_t ProblemNo = 0;
@@ -115,8 +135,10 @@ private:
     RandomSource& random_;
     Prompt& prompt_;
     Clock& clock_;
+    SoundPlayer& sound_;
     StudyHistory& history_;
     StudyView& view_;
+    RunEvents* events_ = nullptr;
 
     enum class RunState {
         // No run: the window's handlers do nothing.
@@ -131,7 +153,7 @@ private:
     // Between InitStudy and EndStudy (or the window's close).
     bool InRun() const { return state_ != RunState::Idle; }
 
-    std::int32_t mode_ = -1;
+    StudyMode mode_ = atTangoInput;
     RunState state_ = RunState::Idle;
     // The answer countdown, armed only while asking and only when the
     // countdown is on (IsAnserTime, TimerWait): not a state of the run.
@@ -141,7 +163,7 @@ private:
 
     // Starts a run in mode over the whole problem list or, for weakRun, over
     // the weak entries; a run that asks nothing is not recorded.
-    void StartRun(std::int32_t mode, bool weakRun);
+    void StartRun(StudyMode mode, bool weakRun);
 
     // The problem list built ahead, and what it was built from.
     struct PreparedList {

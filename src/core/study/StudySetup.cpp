@@ -1,6 +1,5 @@
 #include "study/StudySetup.h"
 
-#include "Random.h"
 #include "dictionary/DictionarySelector.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
@@ -9,18 +8,15 @@
 #include "study/StudyMode.h"
 #include "study/StudySetupView.h"
 
-#include <ctime>
-
 namespace vokabo {
 
 StudySetup::StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,
-                       RandomSource& random, Prompt& prompt, StudySetupView& view)
-    : settings_(settings), dictionary_(dictionary), selector_(selector), random_(random),
-      prompt_(prompt), view_(view) {}
+                       Prompt& prompt, StudySetupView& view)
+    : settings_(settings), dictionary_(dictionary), selector_(selector), prompt_(prompt),
+      view_(view) {}
 
 void StudySetup::FormCreate() {
     HeldSettingsWriteErrors held(settings_);
-    random_.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
     mode_ = ModeOrNone(settings_.AnserType);
     view_.ShowMode(mode_);
     SetAnserTypeLayout();
@@ -47,11 +43,11 @@ void StudySetup::SetBlockNoEnabled() {
         view_.EnableBlockControls(*enabled);
 }
 
-void StudySetup::ComboBox_AnserTypeChange(std::int32_t mode) {
-    mode_ = ModeOrNone(mode);
+void StudySetup::ComboBox_AnserTypeChange(std::optional<StudyMode> mode) {
+    mode_ = mode;
     SetAnserTypeLayout();
-    if (mode_ >= 0)
-        settings_.SaveAnserType(mode_);
+    if (mode_)
+        settings_.SaveAnserType(ModeIndex(*mode_));
     SetBlockNoEnabled();
 }
 
@@ -66,7 +62,8 @@ void StudySetup::Toolbar_ComboBox_DictionaryChange(int index) {
     selector_.LoadSelected();
     WriteBlockNumber(1);
     ShowMaxBlockNo();
-    view_.DictionaryLoaded();
+    if (events_)
+        events_->DictionaryLoaded();
     held.Raise();
 }
 
@@ -79,7 +76,8 @@ void StudySetup::Menu_File_ReReadDictionaryClick() {
     // the end would study nothing but the last line.
     if (auto last = BlockNumberAfterReRead(settings_.DictionaryBlockNo, GetBlockCount()))
         WriteBlockNumber(*last);
-    view_.DictionaryLoaded();
+    if (events_)
+        events_->DictionaryLoaded();
     const DictionarySelector::ReReadReport report = selector_.ReReadMessage(read);
     prompt_.Show(report.kind, report.text);
     held.Raise();
@@ -146,8 +144,8 @@ void StudySetup::ApplySetEnv() {
     // A changed dictionary folder shows in the list; nothing is loaded.
     RefreshDictionaryList();
     settings_.SaveDictionaryFileName(settings_.DictionaryFileName);
-    if (mode_ >= 0)
-        settings_.SaveAnserType(mode_);
+    if (mode_)
+        settings_.SaveAnserType(ModeIndex(*mode_));
 
     // A changed block size shows at once, and the block number stays within
     // the blocks it makes: the count and the field must agree with the run

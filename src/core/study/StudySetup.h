@@ -9,7 +9,10 @@
 // file that refuses saves never stops a load or the start.
 #pragma once
 
+#include "study/StudyMode.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vokabo {
@@ -17,24 +20,29 @@ namespace vokabo {
 class Dictionary;
 class DictionarySelector;
 class Prompt;
-class RandomSource;
+class SetupEvents;
 class StudySetupView;
 class TIniFileUnit;
 
 class StudySetup {
 public:
     StudySetup(TIniFileUnit& settings, Dictionary& dictionary, DictionarySelector& selector,
-               RandomSource& random, Prompt& prompt, StudySetupView& view);
+               Prompt& prompt, StudySetupView& view);
 
-    // The creation steps of the main window, in their order: the random
-    // source seeded, the saved mode selected and laid out, the dictionary
+    // Who hears that a dictionary was loaded (nothing when none is set).
+    void SetEvents(SetupEvents* events) { events_ = events; }
+
+    // The creation steps of the main window, in their order (after the
+    // session has seeded the random source from the clock): the saved mode
+    // selected and laid out, the dictionary
     // list filled and the selected dictionary loaded, the block count and
     // the block controls, the problem display.
     void FormCreate();
 
     // Handlers of the tool bar and the file menu's re-read command.
-    // mode and index: the item the learner chose (-1: none).
-    void ComboBox_AnserTypeChange(std::int32_t mode);
+    // mode: the mode the learner chose (nothing: no item); index: the
+    // dictionary list's item (-1: none).
+    void ComboBox_AnserTypeChange(std::optional<StudyMode> mode);
     void Toolbar_ComboBox_DictionaryChange(int index);
     // The learner changed Edit_BlockNo's text (typing or the arrows).
     void Edit_BlockNoChange(const std::string& text);
@@ -55,8 +63,8 @@ public:
     void ShowMaxBlockNo();
     std::int32_t GetBlockCount() const;
 
-    // The selected study mode (-1: none) and the block field's text.
-    std::int32_t Mode() const { return mode_; }
+    // The selected study mode (nothing: none) and the block field's text.
+    std::optional<StudyMode> Mode() const { return mode_; }
     const std::string& BlockText() const { return blockText_; }
 
 private:
@@ -71,11 +79,11 @@ private:
     TIniFileUnit& settings_;
     Dictionary& dictionary_;
     DictionarySelector& selector_;
-    RandomSource& random_;
     Prompt& prompt_;
     StudySetupView& view_;
+    SetupEvents* events_ = nullptr;
 
-    std::int32_t mode_ = -1;
+    std::optional<StudyMode> mode_;
     // Edit_BlockNo's text, as the window was made with it.
     std::string blockText_ = "1";
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "study/ModeLayout.h"
+#include "study/StudyMode.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,8 @@ class StudySetupView {
 public:
     virtual ~StudySetupView() = default;
 
-    // ComboBox_AnserType's selected item (-1: none).
-    virtual void ShowMode(std::int32_t mode) = 0;
+    // ComboBox_AnserType's selected item (nothing: none).
+    virtual void ShowMode(std::optional<StudyMode> mode) = 0;
     // The panels of a mode. First, in every mode, the answer field and the
     // choices are hidden and disabled and the pronunciation button disabled;
     // nothing more happens without a layout (no mode selected).
@@ -38,9 +39,16 @@ public:
     // Memo_Problem shown when memo, else EditBox_Problem; both disabled
     // (they only display until a run starts).
     virtual void ShowProblemDisplay(bool memo) = 0;
+};
+
+// What the steps hand back to whoever routes between them and the other
+// parts (StudySession).
+class SetupEvents {
+public:
+    virtual ~SetupEvents() = default;
     // A dictionary was chosen or re-read (after its block count is shown,
     // before the re-read's box): what depends on the loaded lines follows.
-    virtual void DictionaryLoaded() {}
+    virtual void DictionaryLoaded() = 0;
 };
 
 } // namespace vokabo

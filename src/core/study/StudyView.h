@@ -1,6 +1,6 @@
 // What a study run needs from the window: the controls it enables, the
-// question and the answer, the progress bars, the two timers, the sounds and
-// the two dialogs. The main window implements it; tests implement it with a
+// question and the answer, the progress bars, the two timers and the two
+// dialogs. The main window implements it; tests implement it with a
 // recorder, so that a whole run is driven without a window.
 #pragma once
 
@@ -71,20 +71,13 @@ public:
     // Timer_WaitNextWaveStudy: one tick after intervalMs; nothing disarms it.
     virtual void SetWaitNextWaveStudy(std::optional<std::int32_t> intervalMs) = 0;
 
-    virtual void PlaySync(const std::string& pathCp932) = 0;
-    virtual void PlayAsync(const std::string& pathCp932) = 0;
-
     // Modal dialogs; each returns when the learner has closed it. Nothing
     // for the wrong-answer dialog keeps what its last showing held.
     virtual void ShowWrong(const std::optional<WrongAnswerShown>& shown) = 0;
     virtual void ShowFinish(bool lastBlock) = 0;
 
-    // Writes the block field (counted from 1) after a finished run.
-    virtual void SetBlockNumber(std::int32_t number) = 0;
     // A record has been saved in the history file.
     virtual void HistoryRecordAdded(const HistoryRecord& record) = 0;
-    // Weak words: the marks have been saved at the end of a run.
-    virtual void WeakWordsChanged() {}
 };
 
 } // namespace vokabo

@@ -24,8 +24,16 @@ bool EntryOf(std::string_view line, std::string_view& word, std::string_view& me
     return true;
 }
 
+// The two fields told apart by the word's length, not joined by the
+// comma-text rules: a start with thousands of weak entries makes one a mark.
 std::string EntryKey(std::string_view word, std::string_view meaning) {
-    return JoinCommaText({std::string(word), std::string(meaning)});
+    const std::size_t length = word.size();
+    std::string key;
+    key.reserve(sizeof length + word.size() + meaning.size());
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    key += word;
+    key += meaning;
+    return key;
 }
 
 } // namespace

@@ -21,12 +21,24 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A mark's first three fields as comma text. A dictionary named "#..." would
+// turn the mark into a comment line on the next read; quoted, it reads back
+// as the mark. A name comma text leaves unquoted holds no quote to double.
+std::string MarkFields(std::string_view dictionary, std::string_view word,
+                       std::string_view meaning) {
+    std::string fields =
+        JoinCommaText({std::string(dictionary), std::string(word), std::string(meaning)});
+    if (fields.starts_with('#'))
+        fields = '"' + std::string(dictionary) + '"' + fields.substr(dictionary.size());
+    return fields;
+}
+
 std::string EntryKey(std::string_view word, std::string_view meaning) {
     return JoinCommaText({std::string(word), std::string(meaning)});
 }
 
 // A count field: 1 to 9 decimal digits.
-bool ParseCount(const std::string& text, std::int32_t& count) {
+bool ParseCount(std::string_view text, std::int32_t& count) {
     if (text.empty() || text.size() > 9 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
@@ -49,11 +61,13 @@ ReadResult ReadMarksFile(const std::string& pathCp932, std::string& text) {
 
 namespace {
 
-std::size_t KeyHash(std::string_view dictionary, std::string_view word, std::string_view meaning) {
+std::uint32_t KeyHash(std::string_view dictionary, std::string_view word,
+                      std::string_view meaning) {
     const std::hash<std::string_view> hash;
-    std::size_t h = hash(dictionary);
+    std::uint64_t h = hash(dictionary);
     h = h * 0x9e3779b97f4a7c15ULL ^ hash(word);
-    return h * 0x9e3779b97f4a7c15ULL ^ hash(meaning);
+    h = h * 0x9e3779b97f4a7c15ULL ^ hash(meaning);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // A line the comma-text rules cut at its commas alone: no quote, no blank
@@ -86,6 +100,52 @@ template <std::size_t n> bool CutPlain(std::string_view line, std::string_view (
     }
 }
 
+// The fields as SplitCommaText cuts them, into split, whose strings are
+// reused from line to line: false unless the line has exactly n fields.
+template <std::size_t n>
+bool CutQuoted(std::string_view line, std::string_view (&fields)[n],
+               std::vector<std::string>& split) {
+    SplitCommaText(line, split);
+    if (split.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        fields[i] = split[i];
+    return true;
+}
+
+enum class LineKind { Foreign, Plain, Quoted };
+
+// A mark line: exactly the four fields of a mark, a dictionary and a count of
+// digits; anything else (a comment line beginning with '#' too) is Foreign.
+LineKind ReadMarkLine(std::string_view line, std::string_view (&fields)[4], std::int32_t& count,
+                      std::vector<std::string>& split) {
+    if (line.starts_with('#') || line.size() >= UINT32_MAX)
+        return LineKind::Foreign;
+    LineKind kind = LineKind::Plain;
+    if (!IsPlain(line)) {
+        kind = LineKind::Quoted;
+        if (!CutQuoted(line, fields, split))
+            return LineKind::Foreign;
+    } else if (!CutPlain(line, fields)) {
+        return LineKind::Foreign;
+    }
+    return !fields[0].empty() && ParseCount(fields[3], count) ? kind : LineKind::Foreign;
+}
+
+// The line that holds text[at]: without its line end.
+std::string_view LineAround(std::string_view text, std::size_t at, std::size_t& next) {
+    const std::size_t before = text.rfind('\n', at);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    std::size_t end = text.find('\n', at);
+    next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
 } // namespace
 
 std::string_view WeakMarkFile::Bytes(const Row& row) const {
@@ -93,28 +153,30 @@ std::string_view WeakMarkFile::Bytes(const Row& row) const {
     return std::string_view(from).substr(row.start, row.length);
 }
 
-void WeakMarkFile::FieldsOf(const Row& row, std::string_view (&fields)[3],
-                            std::vector<std::string>& scratch) const {
+void WeakMarkFile::FieldsOf(const Row& row, std::string_view (&fields)[3], Scratch& scratch) const {
     const std::string_view bytes = Bytes(row);
     if (row.kind == Kind::Plain || (row.kind == Kind::Added && IsPlain(bytes))) {
         CutPlain(bytes, fields);
         return;
     }
-    SplitCommaText(bytes, scratch);
-    scratch.resize(3);
+    SplitCommaText(bytes, scratch.split);
+    scratch.split.resize(3);
     for (std::size_t i = 0; i < 3; ++i)
-        fields[i] = scratch[i];
+        fields[i] = scratch.split[i];
 }
 
-std::size_t WeakMarkFile::FindSlot(std::size_t hash, std::string_view dictionary,
+std::size_t WeakMarkFile::FindSlot(std::uint32_t hash, std::string_view dictionary,
                                    std::string_view word, std::string_view meaning,
-                                   std::vector<std::string>& scratch) const {
+                                   Scratch& scratch) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         if (slots_[slot] == 0)
             return slot;
+        const Row& row = rows_[slots_[slot] - 1];
+        if (row.hash != hash)
+            continue;
         std::string_view fields[3];
-        FieldsOf(rows_[slots_[slot] - 1], fields, scratch);
+        FieldsOf(row, fields, scratch);
         if (fields[0] == dictionary && fields[1] == word && fields[2] == meaning)
             return slot;
     }
@@ -125,16 +187,16 @@ void WeakMarkFile::Rehash(std::size_t slots) {
     while (size < slots)
         size *= 2;
     slots_.assign(size, 0);
-    std::vector<std::string> scratch;
+    Scratch scratch;
+    Scratch probe;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].kind == Kind::Foreign)
             continue;
         std::string_view fields[3];
         FieldsOf(rows_[i], fields, scratch);
-        const std::string owned[3] = {std::string(fields[0]), std::string(fields[1]),
-                                      std::string(fields[2])};
-        const std::size_t slot =
-            FindSlot(KeyHash(owned[0], owned[1], owned[2]), owned[0], owned[1], owned[2], scratch);
+        // A mark taken away and added again has two rows: the later holds
+        // the slot.
+        const std::size_t slot = FindSlot(rows_[i].hash, fields[0], fields[1], fields[2], probe);
         slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
 }
@@ -142,8 +204,16 @@ void WeakMarkFile::Rehash(std::size_t slots) {
 void WeakMarkFile::Parse(std::string&& text) {
     text_ = std::move(text);
     added_.clear();
-    rows_.clear();
+    rows_ = {};
+    slots_ = {};
     marks_ = 0;
+    cut_ = false;
+}
+
+void WeakMarkFile::Cut() const {
+    if (cut_)
+        return;
+    cut_ = true;
     const std::string_view all(text_);
     std::size_t lines = 0;
     for (const char* p = all.data();
@@ -152,13 +222,13 @@ void WeakMarkFile::Parse(std::string&& text) {
          ++p)
         ++lines;
     rows_.reserve(lines + 1);
-    slots_.clear();
     std::size_t size = 16;
     while (size < 2 * (lines + 1))
         size *= 2;
     slots_.assign(size, 0);
 
-    std::vector<std::string> scratch;
+    Scratch scratch;
+    Scratch probe;
     std::size_t pos = 0;
     while (pos < all.size()) {
         std::size_t end = all.find('\n', pos);
@@ -173,37 +243,19 @@ void WeakMarkFile::Parse(std::string&& text) {
         row.start = pos;
         row.length = static_cast<std::uint32_t>(line.size());
         pos = next;
-        // Exactly the four fields of a mark; anything else (a comment line
-        // beginning with '#' too) is kept as it is.
         std::string_view fields[4];
-        bool mark = false;
-        if (!line.starts_with('#') && line.size() < UINT32_MAX) {
-            if (IsPlain(line)) {
-                mark = CutPlain(line, fields);
-                row.kind = Kind::Plain;
-            } else {
-                SplitCommaText(line, scratch);
-                mark = scratch.size() == 4;
-                if (mark)
-                    for (std::size_t i = 0; i < 4; ++i)
-                        fields[i] = scratch[i];
-                row.kind = Kind::Quoted;
-            }
-            mark = mark && !fields[0].empty() && ParseCount(std::string(fields[3]), row.count);
-        }
-        if (!mark) {
-            row.kind = Kind::Foreign;
+        const LineKind kind = ReadMarkLine(line, fields, row.count, scratch.split);
+        if (kind == LineKind::Foreign) {
             row.count = 0;
             rows_.push_back(row);
             continue;
         }
+        row.kind = kind == LineKind::Plain ? Kind::Plain : Kind::Quoted;
         if (row.kind == Kind::Plain)
             row.length = static_cast<std::uint32_t>(fields[3].data() - 1 - line.data());
-        // The fields may be views into scratch, which the probe reuses.
-        std::vector<std::string> probe;
-        const std::size_t slot =
-            FindSlot(KeyHash(fields[0], fields[1], fields[2]), fields[0], fields[1], fields[2],
-                     row.kind == Kind::Plain ? scratch : probe);
+        row.hash = KeyHash(fields[0], fields[1], fields[2]);
+        // The fields may be views into scratch: the probe cuts into its own.
+        const std::size_t slot = FindSlot(row.hash, fields[0], fields[1], fields[2], probe);
         // A second line for the same entry (an edit by hand) is merged into
         // the first.
         if (slots_[slot] != 0)
@@ -214,42 +266,80 @@ void WeakMarkFile::Parse(std::string&& text) {
     }
 }
 
-std::string WeakMarkFile::Text() const {
-    std::string text;
-    // The count may grow by a digit and every line end by a CR.
-    text.reserve(text_.size() + added_.size() + 4 * rows_.size());
-    std::vector<std::string> scratch;
+bool WeakMarkFile::WriteText(const ContentWrite& write) const {
+    Cut();
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
+    std::string piece;
+    piece.reserve(kPiece + 256);
+    const auto flush = [&] {
+        const bool ok = piece.empty() || write(piece);
+        piece.clear();
+        return ok;
+    };
+    Scratch scratch;
     for (const Row& row : rows_) {
         if (row.gone)
             continue;
         switch (row.kind) {
         case Kind::Foreign:
-            text += Bytes(row);
+            // A long line goes as it stands rather than through the piece.
+            if (row.length >= kPiece) {
+                if (!flush() || !write(Bytes(row)))
+                    return false;
+            } else {
+                piece += Bytes(row);
+            }
             break;
         case Kind::Plain:
         case Kind::Added:
-            text += Bytes(row);
-            text += ',';
-            text += std::to_string(row.count);
+            piece += Bytes(row);
+            piece += ',';
+            piece += std::to_string(row.count);
             break;
         case Kind::Quoted: {
             std::string_view fields[3];
             FieldsOf(row, fields, scratch);
-            text += JoinCommaText({std::string(fields[0]), std::string(fields[1]),
-                                   std::string(fields[2]), std::to_string(row.count)});
+            piece += MarkFields(fields[0], fields[1], fields[2]);
+            piece += ',';
+            piece += std::to_string(row.count);
             break;
         }
         }
-        text += kLineEnd;
+        piece += kLineEnd;
+        if (piece.size() >= kPiece && !flush())
+            return false;
     }
+    return flush();
+}
+
+std::string WeakMarkFile::Text() const {
+    std::string text;
+    // The count may grow by a digit and every line end by a CR.
+    text.reserve(text_.size() + added_.size() + 4 * rows_.size());
+    WriteText([&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
+}
+
+bool WeakMarkFile::TextIsReadBytes() const {
+    std::size_t at = 0;
+    const bool same = WriteText([&](std::string_view piece) {
+        if (std::string_view(text_).substr(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+        return true;
+    });
+    return same && at == text_.size();
 }
 
 WeakMarkFile::Row* WeakMarkFile::Find(std::string_view dictionary, std::string_view word,
                                       std::string_view meaning) {
+    Cut();
     if (slots_.empty())
         return nullptr;
-    std::vector<std::string> scratch;
+    Scratch scratch;
     const std::size_t slot =
         FindSlot(KeyHash(dictionary, word, meaning), dictionary, word, meaning, scratch);
     if (slots_[slot] == 0 || rows_[slots_[slot] - 1].gone)
@@ -265,14 +355,15 @@ void WeakMarkFile::Wrong(const std::string& dictionary, std::string_view word,
     }
     if (2 * (marks_ + 1) > slots_.size())
         Rehash(4 * (marks_ + 1));
-    std::vector<std::string> scratch;
-    const std::size_t slot =
-        FindSlot(KeyHash(dictionary, word, meaning), dictionary, word, meaning, scratch);
-    const std::string fields = JoinCommaText({dictionary, std::string(word), std::string(meaning)});
+    Scratch scratch;
+    const std::uint32_t hash = KeyHash(dictionary, word, meaning);
+    const std::size_t slot = FindSlot(hash, dictionary, word, meaning, scratch);
+    const std::string fields = MarkFields(dictionary, word, meaning);
     Row row;
     row.kind = Kind::Added;
     row.start = added_.size();
     row.length = static_cast<std::uint32_t>(fields.size());
+    row.hash = hash;
     added_ += fields;
     // A mark taken away earlier keeps its slot; the new one takes it over.
     slots_[slot] = static_cast<std::uint32_t>(rows_.size() + 1);
@@ -292,8 +383,9 @@ void WeakMarkFile::Right(const std::string& dictionary, std::string_view word,
 }
 
 std::vector<WeakMark> WeakMarkFile::Marks() const {
+    Cut();
     std::vector<WeakMark> marks;
-    std::vector<std::string> scratch;
+    Scratch scratch;
     for (const Row& row : rows_) {
         if (row.kind == Kind::Foreign || row.gone)
             continue;
@@ -305,27 +397,78 @@ std::vector<WeakMark> WeakMarkFile::Marks() const {
     return marks;
 }
 
+void WeakMarkFile::ForEachMarkOf(
+    std::string_view dictionary,
+    const std::function<void(std::string_view, std::string_view, std::int32_t)>& f) const {
+    // No mark has an empty dictionary. A quote in the name is doubled in the
+    // file, so its bytes need not stand there as they are.
+    if (dictionary.empty())
+        return;
+    if (cut_ || dictionary.find('"') != std::string_view::npos) {
+        Cut();
+        Scratch scratch;
+        for (const Row& row : rows_) {
+            if (row.kind == Kind::Foreign || row.gone)
+                continue;
+            std::string_view fields[3];
+            FieldsOf(row, fields, scratch);
+            if (fields[0] == dictionary)
+                f(fields[1], fields[2], row.count);
+        }
+        return;
+    }
+    // Not cut yet: only lines with the dictionary's name in them can be its
+    // marks, and only those are cut. A second line of one entry is merged
+    // into the first, as Cut does.
+    const std::string_view all(text_);
+    std::unordered_multimap<std::uint32_t, std::size_t> seen; // KeyHash -> line start
+    Scratch scratch;
+    Scratch other;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t at = all.find(dictionary, pos);
+        if (at == std::string_view::npos)
+            return;
+        std::size_t next = 0;
+        const std::string_view line = LineAround(all, at, next);
+        pos = next;
+        std::string_view fields[4];
+        std::int32_t count = 0;
+        if (ReadMarkLine(line, fields, count, scratch.split) == LineKind::Foreign ||
+            fields[0] != dictionary)
+            continue;
+        const std::uint32_t hash = KeyHash(fields[0], fields[1], fields[2]);
+        const auto [from, to] = seen.equal_range(hash);
+        const bool merged = std::any_of(from, to, [&](const auto& same) {
+            std::size_t ignored = 0;
+            std::string_view first[4];
+            std::int32_t firstCount = 0;
+            ReadMarkLine(LineAround(all, same.second, ignored), first, firstCount, other.split);
+            return first[1] == fields[1] && first[2] == fields[2];
+        });
+        if (merged)
+            continue;
+        seen.emplace(hash, static_cast<std::size_t>(line.data() - all.data()));
+        f(fields[1], fields[2], count);
+    }
+}
+
 std::unordered_map<std::string, std::int32_t>
 WeakMarkFile::MarksOf(const std::string& dictionary) const {
     std::unordered_map<std::string, std::int32_t> marks;
-    std::vector<std::string> scratch;
-    for (const Row& row : rows_) {
-        if (row.kind == Kind::Foreign || row.gone)
-            continue;
-        std::string_view fields[3];
-        FieldsOf(row, fields, scratch);
-        if (fields[0] == dictionary)
-            marks.emplace(EntryKey(fields[1], fields[2]), row.count);
-    }
+    ForEachMarkOf(dictionary,
+                  [&](std::string_view word, std::string_view meaning, std::int32_t count) {
+                      marks.emplace(EntryKey(word, meaning), count);
+                  });
     return marks;
 }
 
-std::optional<std::int32_t> WeakMarkFile::MarkOf(std::string_view dictionary,
-                                                 std::string_view word,
+std::optional<std::int32_t> WeakMarkFile::MarkOf(std::string_view dictionary, std::string_view word,
                                                  std::string_view meaning) const {
+    Cut();
     if (slots_.empty())
         return std::nullopt;
-    std::vector<std::string> scratch;
+    Scratch scratch;
     const std::size_t slot =
         FindSlot(KeyHash(dictionary, word, meaning), dictionary, word, meaning, scratch);
     if (slots_[slot] == 0 || rows_[slots_[slot] - 1].gone)
@@ -334,15 +477,14 @@ std::optional<std::int32_t> WeakMarkFile::MarkOf(std::string_view dictionary,
 }
 
 std::uint64_t WeakMarkFile::MarksDigest() const {
+    Cut();
     std::uint64_t digest = 0xcbf29ce484222325ULL;
-    std::vector<std::string> scratch;
     for (const Row& row : rows_) {
         if (row.kind == Kind::Foreign || row.gone)
             continue;
-        std::string_view fields[3];
-        FieldsOf(row, fields, scratch);
-        const std::uint64_t mark = KeyHash(fields[0], fields[1], fields[2]) ^
-                                   (static_cast<std::uint64_t>(row.count) * 0x9e3779b97f4a7c15ULL);
+        const std::uint64_t mark =
+            (static_cast<std::uint64_t>(row.hash) << 32 ^ static_cast<std::uint32_t>(row.count)) *
+            0x9e3779b97f4a7c15ULL;
         digest = (digest ^ mark) * 0x100000001b3ULL;
         digest ^= digest >> 29;
     }
@@ -432,23 +574,33 @@ SaveOutcome WeakWords::SaveMarks() {
         // may yet write the marks it read: ours stay pending then.
         const LockedFile historyLock(history_.HistoryFileName());
         LockedFile file(fileName_);
-        std::string text;
         if (historyLock.GaveUp() || file.GaveUp()) {
             outcome = SaveOutcome::Busy;
-        } else if (!file.AppendContent(text)) {
-            outcome = SaveOutcome::Unreadable;
         } else {
             // The marks held are the file as last seen: let them go before
-            // the file as it is now is held twice, read and written.
+            // the file as it is now is read, so that it is not held twice.
+            // Moved out, not assigned over: a string assigned an empty one
+            // keeps its buffer.
             const std::uint64_t heldMarks = marks_.MarksDigest();
-            marks_ = WeakMarkFile();
+            { const WeakMarkFile held = std::move(marks_); }
             WeakMarkFile updated;
-            updated.Parse(std::move(text));
-            for (const PendingAnswer& a : pending_)
-                Apply(updated, a);
-            const std::string newText = updated.Text();
-            if (newText == updated.ReadBytes() || file.Replace(newText))
-                outcome = SaveOutcome::Saved;
+            std::string text;
+            if (!file.AppendContent(text)) {
+                outcome = SaveOutcome::Unreadable;
+                // As after a read of a file that cannot be read: this
+                // session's marks only.
+                for (const PendingAnswer& a : pending_)
+                    Apply(updated, a);
+            } else {
+                updated.Parse(std::move(text));
+                for (const PendingAnswer& a : pending_)
+                    Apply(updated, a);
+                // Written piece by piece: a large file is not held twice.
+                if (updated.TextIsReadBytes() || file.Replace([&](const ContentWrite& write) {
+                        return updated.WriteText(write);
+                    }))
+                    outcome = SaveOutcome::Saved;
+            }
             // Only another running copy's marks make the file differ from what
             // this one holds; the indexed lines follow this one's.
             if (updated.MarksDigest() != heldMarks)
@@ -481,9 +633,11 @@ bool WeakWords::IsWeak(std::optional<std::int32_t> rightInARow) const {
 WeakLineIndex::Entries WeakWords::WeakEntriesOf(const std::string& dictionary) const {
     WeakLineIndex::Entries entries;
     const std::int32_t rightCount = RightCount();
-    for (const WeakMark& mark : marks_.Marks())
-        if (mark.dictionary == dictionary && mark.rightInARow < rightCount)
-            entries.Add(mark.word, mark.meaning);
+    marks_.ForEachMarkOf(
+        dictionary, [&](std::string_view word, std::string_view meaning, std::int32_t rightInARow) {
+            if (rightInARow < rightCount)
+                entries.Add(word, meaning);
+        });
     return entries;
 }
 

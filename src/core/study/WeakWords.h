@@ -19,6 +19,7 @@
 #include "study/WeakLineIndex.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,12 +49,20 @@ struct WeakMark {
 // cutting each line into strings.
 class WeakMarkFile {
 public:
-    // Cuts text into lines (CR LF or LF; the last may lack its end).
+    // Takes the file's text (lines CR LF or LF; the last may lack its end).
+    // The lines are cut when first asked about: a start reads the file only
+    // to use it later, and the loaded dictionary's marks are found in the
+    // bytes without cutting the other lines.
     void Parse(std::string_view text) { Parse(std::string(text)); }
     void Parse(std::string&& text);
     // Every line with CR LF: a changed mark's new text, a foreign line as it
     // was read; marks taken away leave no line.
     std::string Text() const;
+    // The same text given to write piece by piece, so that a save need not
+    // hold a second copy of a large file. False when write gave up.
+    bool WriteText(const ContentWrite& write) const;
+    // Whether Text() is the bytes Parse was given, found without making it.
+    bool TextIsReadBytes() const;
     // The bytes Parse was given.
     const std::string& ReadBytes() const { return text_; }
 
@@ -66,6 +75,11 @@ public:
 
     // The marks in file order (those taken away left out).
     std::vector<WeakMark> Marks() const;
+    // Calls f(word, meaning, rightInARow) for each mark of the dictionary, in
+    // file order, without copying the marks; the views last for the call.
+    void ForEachMarkOf(
+        std::string_view dictionary,
+        const std::function<void(std::string_view, std::string_view, std::int32_t)>& f) const;
     // The marked (word, meaning) keys of one dictionary, each its comma-text
     // line of the two fields.
     std::unordered_map<std::string, std::int32_t> MarksOf(const std::string& dictionary) const;
@@ -88,26 +102,36 @@ private:
         std::size_t start = 0;
         std::uint32_t length = 0;
         std::int32_t count = 0;
+        // The entry's KeyHash, so that a probe or a digest compares numbers
+        // and cuts no line.
+        std::uint32_t hash = 0;
         Kind kind = Kind::Foreign;
         bool gone = false;
+    };
+    // The fields of a quoted line, cut out; reused from line to line.
+    struct Scratch {
+        std::vector<std::string> split;
     };
     std::string_view Bytes(const Row& row) const;
     // The dictionary, word and meaning of a mark's row; views into its bytes
     // or into scratch.
-    void FieldsOf(const Row& row, std::string_view (&fields)[3],
-                  std::vector<std::string>& scratch) const;
+    void FieldsOf(const Row& row, std::string_view (&fields)[3], Scratch& scratch) const;
+    // Cuts the lines into rows and indexes the marks, once after Parse.
+    void Cut() const;
     // The row of the entry's first mark, or none.
     Row* Find(std::string_view dictionary, std::string_view word, std::string_view meaning);
-    std::size_t FindSlot(std::size_t hash, std::string_view dictionary, std::string_view word,
-                         std::string_view meaning, std::vector<std::string>& scratch) const;
+    std::size_t FindSlot(std::uint32_t hash, std::string_view dictionary, std::string_view word,
+                         std::string_view meaning, Scratch& scratch) const;
     void Rehash(std::size_t slots);
 
     std::string text_;  // the bytes read
     std::string added_; // the fields of the marks this session added
-    std::vector<Row> rows_;
+    // Filled by Cut, which const readers call too.
+    mutable bool cut_ = true;
+    mutable std::vector<Row> rows_;
     // Open addressing over the marks: row number + 1, 0 for a free slot.
-    std::vector<std::uint32_t> slots_;
-    std::size_t marks_ = 0;
+    mutable std::vector<std::uint32_t> slots_;
+    mutable std::size_t marks_ = 0;
 };
 
 class WeakWords {

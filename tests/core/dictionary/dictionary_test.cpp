@@ -2,6 +2,7 @@
 #include "fakes/FakePrompt.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
+#include "support/TempFolder.h"
 #include "text/Cp932.h"
 
 #include <filesystem>
@@ -32,20 +33,11 @@ const char* const InternalError11 =
 class DictionaryTest : public ::testing::Test {
 protected:
     DictionaryTest() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "vokabo-dictionary-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        root_ = tmpl;
         std::filesystem::create_directory(root_ + "/dicts");
         settings_ = std::make_unique<TIniFileUnit>(root_ + "/vokabo");
         settings_->DictionaryDir = root_ + "/dicts";
         settings_->SaveDefaultDictionaryFile = 1;
         dictionary_ = std::make_unique<Dictionary>(*settings_, prompt_);
-    }
-    ~DictionaryTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     void WriteDictionary(const std::string& name, const std::string& bytes) {
         std::ofstream(root_ + "/dicts/" + name, std::ios::binary) << bytes;
@@ -58,7 +50,8 @@ protected:
     }
     std::string Last() const { return prompt_.LastUtf8(); }
 
-    std::string root_;
+    test::TempFolder folder_;
+    std::string root_ = folder_.Path();
     FakePrompt prompt_;
     std::unique_ptr<TIniFileUnit> settings_;
     std::unique_ptr<Dictionary> dictionary_;

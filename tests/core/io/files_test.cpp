@@ -1,4 +1,5 @@
 #include "io/Files.h"
+#include "support/TempFolder.h"
 #include "text/Cp932.h"
 
 #include <chrono>
@@ -21,18 +22,6 @@ namespace {
 // rights.
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "vokabo-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (const auto& e : fs::directory_iterator(dir_, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
     // The CP932 path the program would hold for name (UTF-8) in the folder.
     std::string Path(const std::string& utf8Name) const {
         return Utf8ToCp932((dir_ / utf8Name).string());
@@ -49,7 +38,8 @@ protected:
     }
     static bool IsRoot() { return ::geteuid() == 0; }
 
-    fs::path dir_;
+    test::TempFolder temp_;
+    fs::path dir_{temp_.Path()};
 };
 
 } // namespace

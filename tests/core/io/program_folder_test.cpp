@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file's bytes, "" when it cannot be read.
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::ReadBytes(path).value_or("");
 }
 
 class ProgramFolderTest : public ::testing::TestWithParam<const char*> {

@@ -31,15 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The file's bytes, "" when it cannot be read.
 std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::ReadBytes(path).value_or("");
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::WriteBytes;
 
 // Sets or unsets an environment variable for one test.
 class ScopedVariable {
@@ -78,13 +75,13 @@ protected:
     void SetUp() override {
         root_ = fs::path(temp_.Path()) / "root 〜ü";
         share_ = root_ / "usr/share/vokabo";
-        WriteFile(root_ / "usr/bin/vokabo", "");
-        WriteFile(share_ / "Right.wav", "RIFF right");
-        WriteFile(share_ / "Failure.wav", "RIFF failure");
-        WriteFile(share_ / "Help/Index.html", "<html>");
-        WriteFile(share_ / "Dictionary/Sample.csv",
-                  Sjis("apple,りんご,apple.wav\r\npear,なし\r\n"));
-        WriteFile(share_ / "Wave/apple.wav", "RIFF apple");
+        WriteBytes(root_ / "usr/bin/vokabo", "");
+        WriteBytes(share_ / "Right.wav", "RIFF right");
+        WriteBytes(share_ / "Failure.wav", "RIFF failure");
+        WriteBytes(share_ / "Help/Index.html", "<html>");
+        WriteBytes(share_ / "Dictionary/Sample.csv",
+                   Sjis("apple,りんご,apple.wav\r\npear,なし\r\n"));
+        WriteBytes(share_ / "Wave/apple.wav", "RIFF apple");
     }
     void TearDown() override { ForgetKeptFolders(); }
 
@@ -162,7 +159,7 @@ TEST_F(InstalledLayoutTest, LearnersFilesGoToTheXdgFoldersAndTheSampleDrillsAtOn
 
     // A sample the learner deleted stays deleted; their own files stay.
     fs::remove(data / "vokabo/Dictionary/Sample.csv");
-    WriteFile(data / "vokabo/Dictionary/Mine.csv", "cat,ねこ\r\n");
+    WriteBytes(data / "vokabo/Dictionary/Mine.csv", "cat,ねこ\r\n");
     TIniFileUnit again(Layout());
     EXPECT_EQ(again.AnserType, 3);
     EXPECT_FALSE(fs::exists(data / "vokabo/Dictionary/Sample.csv"));
@@ -175,7 +172,7 @@ TEST_F(InstalledLayoutTest, AFolderThatCannotBeMadeOrWrittenIsNamedWithWhy) {
     const std::string home = temp_.Path() + "/home";
     const std::string file = temp_.Path() + "/a file";
     const std::string locked = temp_.Path() + "/locked";
-    WriteFile(file, "x");
+    WriteBytes(file, "x");
     fs::create_directories(locked + "/vokabo");
     fs::permissions(locked + "/vokabo", fs::perms::owner_read | fs::perms::owner_exec);
     struct Case {
@@ -244,7 +241,7 @@ TEST_F(InstalledLayoutTest, ADeletedSampleIsNotGivenAgain) {
         SCOPED_TRACE(earlierVersion ? "no note kept" : "given here");
         fs::remove_all(data);
         if (earlierVersion)
-            WriteFile(data / "vokabo/Dictionary/Sample.csv",
+            WriteBytes(data / "vokabo/Dictionary/Sample.csv",
                       ReadFile(share_ / "Dictionary/Sample.csv"));
         else
             EXPECT_EQ(Layout().folderProblem, "");

@@ -136,14 +136,14 @@ TEST(IsLastBlock, FollowsBlockStudyAndTheCount) {
 TEST(ModeLayout, EachModeShowsItsPanelsAndCaption) {
     const std::string start = Sjis("スタート(&S)");
     for (std::int32_t mode : {0, 3, 5, 6}) {
-        auto l = LayoutForMode(mode);
+        auto l = LayoutForMode(ModeOrNone(mode));
         ASSERT_TRUE(l);
         EXPECT_TRUE(l->englishInputPanel && l->progressPanel && l->answerField);
         EXPECT_FALSE(l->searchPanel || l->choicesPanel);
         EXPECT_EQ(l->startCaption, start);
     }
     for (std::int32_t mode : {1, 2, 4}) {
-        auto l = LayoutForMode(mode);
+        auto l = LayoutForMode(ModeOrNone(mode));
         ASSERT_TRUE(l);
         EXPECT_TRUE(l->englishInputPanel && l->progressPanel && l->choicesPanel);
         EXPECT_FALSE(l->searchPanel || l->answerField);
@@ -155,8 +155,8 @@ TEST(ModeLayout, EachModeShowsItsPanelsAndCaption) {
     EXPECT_FALSE(search->englishInputPanel || search->progressPanel || search->answerField ||
                  search->choicesPanel);
     EXPECT_EQ(search->startCaption, Sjis("検 索(&S)"));
-    EXPECT_FALSE(LayoutForMode(-1));
-    EXPECT_FALSE(LayoutForMode(8));
+    EXPECT_FALSE(LayoutForMode(ModeOrNone(-1)));
+    EXPECT_FALSE(LayoutForMode(ModeOrNone(8)));
 }
 
 TEST(ModeLayout, BlockControlsFollowTheModeOnlyWithBlockStudyOn) {
@@ -165,7 +165,37 @@ TEST(ModeLayout, BlockControlsFollowTheModeOnlyWithBlockStudyOn) {
     EXPECT_EQ(BlockControlsEnabledForMode(1, atSearch), false);
     EXPECT_EQ(BlockControlsEnabledForMode(0, atTangoInput), std::nullopt);
     EXPECT_EQ(BlockControlsEnabledForMode(2, atSearch), std::nullopt);
-    EXPECT_EQ(BlockControlsEnabledForMode(1, -1), std::nullopt);
-    EXPECT_EQ(AnserTypeName(7), Sjis("検索"));
-    EXPECT_EQ(AnserTypeName(8), "");
+    EXPECT_EQ(BlockControlsEnabledForMode(1, ModeOrNone(-1)), std::nullopt);
+    EXPECT_EQ(AnserTypeName(ModeOrNone(7)), Sjis("検索"));
+    EXPECT_EQ(AnserTypeName(ModeOrNone(8)), "");
+}
+
+TEST(StepBlockNumber, GoesOnFromTheTypedNumberHeldInRange) {
+    constexpr std::int32_t kMax = 9999;
+    const struct {
+        const char* text;
+        std::int32_t position;
+        std::int32_t delta;
+        std::int32_t after;
+    } cases[] = {
+        {"", 3, +1, 4},             // nothing typed: from the position
+        {"7", 3, +1, 8},            // typed since the last step: from the field
+        {"7", 3, -1, 6},            //
+        {"0", 5, +1, 2},            // below the first: held at 1, then stepped
+        {"12345", 2, -1, kMax - 1}, // beyond the last: held at the last
+        {"1", 1, -1, 1},            // no step below the first
+        {"9999", 1, +1, kMax},      // nor beyond the last
+        {" 4 ", 1, +1, 5},          // blanks around it
+        {"+4", 1, +1, 5},           // a sign
+        {"-4", 9, +1, 2},           //
+        {"4a", 3, +1, 4},           // not a number: from the position
+        {"99999999999", 3, +1, 4},  // does not fit an int
+        {"+-4", 3, +1, 4},          //
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StepBlockNumber(c.text, c.position, c.delta, 1, kMax), c.after);
+    }
+    // The largest int does not wrap.
+    EXPECT_EQ(StepBlockNumber("", INT32_MAX, +1, 1, INT32_MAX), INT32_MAX);
 }

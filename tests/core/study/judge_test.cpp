@@ -20,7 +20,7 @@ Fields Problem(const char* word, const char* meaning) {
 }
 
 struct JudgeCase {
-    std::int32_t mode;
+    StudyMode mode;
     const char* word;
     const char* meaning;
     std::optional<const char*> answer; // UTF-8; nothing: no choice selected
@@ -29,8 +29,9 @@ struct JudgeCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const JudgeCase& c) {
-    return os << "mode " << c.mode << " word " << c.word << " meaning " << c.meaning << " answer "
-              << (c.answer ? *c.answer : "(none)") << " IsCompareIC " << c.isCompareIC;
+    return os << "mode " << ModeIndex(c.mode) << " word " << c.word << " meaning " << c.meaning
+              << " answer " << (c.answer ? *c.answer : "(none)") << " IsCompareIC "
+              << c.isCompareIC;
 }
 
 class JudgeTest : public ::testing::TestWithParam<JudgeCase> {};
@@ -113,10 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NoStudy, JudgeTest,
-    ::testing::Values(JudgeCase{atSearch, "London", "ロンドン", "London", 1, false},
-                      JudgeCase{atSearch, "London", "ロンドン", "ロンドン", 0, false},
-                      JudgeCase{-1, "London", "ロンドン", "London", 1, false},
-                      JudgeCase{8, "London", "ロンドン", "London", 1, false}));
+    ::testing::Values(
+        JudgeCase{atSearch, "London", "ロンドン", "London", 1, false},
+        JudgeCase{atSearch, "London", "ロンドン", "ロンドン", 0, false},
+        JudgeCase{static_cast<StudyMode>(-1), "London", "ロンドン", "London", 1, false},
+        JudgeCase{static_cast<StudyMode>(8), "London", "ロンドン", "London", 1, false}));
 
 TEST(JudgeFields, TheBytesOfAHalfCharacterAreABeginningToo) {
     // The rule counts bytes: the lead byte of り alone is a beginning of the
@@ -127,9 +129,10 @@ TEST(JudgeFields, TheBytesOfAHalfCharacterAreABeginningToo) {
 }
 
 TEST(JudgeFields, AProblemThatCouldNotBeSplitIsNeverRight) {
-    for (std::int32_t mode = 0; mode < AnserTypeCount; ++mode) {
-        EXPECT_FALSE(IsRightAnser(mode, {}, std::string("apple"), 0)) << mode;
-        EXPECT_FALSE(IsRightAnser(mode, {"0", "apple"}, std::string("apple"), 0)) << mode;
+    for (std::int32_t i = 0; i < AnserTypeCount; ++i) {
+        const StudyMode mode = *ModeOrNone(i);
+        EXPECT_FALSE(IsRightAnser(mode, {}, std::string("apple"), 0)) << i;
+        EXPECT_FALSE(IsRightAnser(mode, {"0", "apple"}, std::string("apple"), 0)) << i;
     }
 }
 

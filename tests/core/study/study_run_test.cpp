@@ -80,8 +80,9 @@ TEST_F(StudyRunTest, ATypedRunGoesThroughTheListAndLeavesOneRecord) {
 TEST_F(StudyRunTest, EveryModeRunsToTheEnd) {
     settings_->IsRandomProblem = 1;
     settings_->AutoEnter_4Taku = 0;
-    for (std::int32_t mode = atTangoInput; mode <= atWave; ++mode) {
-        SCOPED_TRACE(mode);
+    for (std::int32_t i = ModeIndex(atTangoInput); i <= ModeIndex(atWave); ++i) {
+        const StudyMode mode = *ModeOrNone(i);
+        SCOPED_TRACE(i);
         folder_.Write("vokabo.his", "");
         view_ = FakeStudyView();
         StudyRun& run = Load(Words(6));
@@ -514,7 +515,7 @@ TEST_F(StudyRunTest, NoListIsBuiltAheadOutsideAStudyModeOrDuringARun) {
     StudyRun& run = Load(Words(30));
     settings_->IsRandomProblem = 1;
     run.PrepareProblemList(atSearch);
-    run.PrepareProblemList(-1);
+    run.PrepareProblemList(std::nullopt);
     EXPECT_TRUE(problems_.empty());
 
     run.BitBtn_StartClick(atTangoInput);

@@ -2,19 +2,13 @@
 // folder in a temporary directory (settings file, dictionary folder), and a
 // recording view that stands in for the main window's tool bar.
 #include "Error.h"
-#include "Random.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
 #include "fakes/FakePrompt.h"
 #include "fakes/FakeStudySetupView.h"
-#include "fakes/FakeStudyView.h"
-#include "history/StudyHistory.h"
-#include "ports/Clock.h"
 #include "settings/IniFileUnit.h"
 #include "settings/SetEnvRules.h"
 #include "study/ModeLayout.h"
-#include "study/ProblemList.h"
-#include "study/StudyRun.h"
 #include "study/StudySetup.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
@@ -28,21 +22,7 @@ namespace {
 
 using testing::FakePrompt;
 using testing::FakeStudySetupView;
-using testing::FakeStudyView;
 using Strings = std::vector<std::string>;
-
-class NoClock : public Clock {
-public:
-    std::tm Now() override { return std::tm{}; }
-};
-
-// The run's move to the next block reaches the tool bar as the window hands
-// it on.
-class BlockForwardingView : public FakeStudyView {
-public:
-    StudySetup* setup = nullptr;
-    void SetBlockNumber(std::int32_t number) override { setup->SetBlockNumber(number); }
-};
 
 class StudySetupTest : public ::testing::Test {
 protected:
@@ -69,8 +49,8 @@ protected:
         settings_ = std::make_unique<TIniFileUnit>(folder_.Path("vokabo"));
         dictionary_ = std::make_unique<Dictionary>(*settings_, prompt_);
         selector_ = std::make_unique<DictionarySelector>(*settings_, *dictionary_);
-        setup_ = std::make_unique<StudySetup>(*settings_, *dictionary_, *selector_, random_,
-                                              prompt_, view_);
+        setup_ = std::make_unique<StudySetup>(*settings_, *dictionary_, *selector_, prompt_, view_);
+        setup_->SetEvents(&view_);
         return *setup_;
     }
     StudySetup& Start() {
@@ -92,7 +72,6 @@ protected:
     test::TempFolder folder_;
     FakePrompt prompt_;
     FakeStudySetupView view_;
-    RandomSource random_;
     std::unique_ptr<TIniFileUnit> settings_;
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<DictionarySelector> selector_;
@@ -116,7 +95,7 @@ TEST_F(StudySetupTest, EmptyFolderAndNoSettingSelectNothing) {
 struct StartLayoutCase {
     const char* name;
     Strings settings;
-    std::int32_t mode;
+    std::optional<StudyMode> mode;
     bool hasLayout;
     bool searchPanel;
     const char* startCaption;
@@ -152,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StartLayoutTest,
     ::testing::Values(
         StartLayoutCase{"search", {"AnserType=7"}, atSearch, true, true, "検 索(&S)", false, false},
-        StartLayoutCase{"outOfRange", {"AnserType=12"}, -1, false, false, "", true, false},
+        StartLayoutCase{
+            "outOfRange", {"AnserType=12"}, std::nullopt, false, false, "", true, false},
         StartLayoutCase{"blockStudyOff",
                         {"IsDictionaryBlock=0", "DictionaryBlockNo=2", "IsUseMemoProblem=1"},
                         atTangoInput,
@@ -258,26 +238,6 @@ TEST_F(StudySetupTest, BlockRuleTakesDigitsAndHoldsTheNumberInRange) {
     EXPECT_TRUE(prompt_.messages.empty());
 }
 
-TEST_F(StudySetupTest, AFinishedRunMovesTheBlockOnUntilTheLast) {
-    WriteDictionary("Dictionary/a.csv", 40);
-    WriteSettings({"DictionaryBlockNo=1"});
-    StudySetup& setup = Start();
-    BlockForwardingView runView;
-    runView.setup = &setup;
-    ProblemList problems;
-    NoClock clock;
-    StudyHistory history(*settings_, prompt_);
-    StudyRun run(*settings_, *dictionary_, *selector_, problems, random_, prompt_, clock, history,
-                 runView);
-    run.NextBlock();
-    EXPECT_EQ(view_.blockText, "3");
-    EXPECT_EQ(view_.position, 3);
-    EXPECT_EQ(settings_->DictionaryBlockNo, 2);
-    run.NextBlock();
-    EXPECT_EQ(view_.blockText, "3");
-    EXPECT_NE(SettingsFile().find("DictionaryBlockNo=2\r\n"), std::string::npos);
-}
-
 // --- Choosing and re-reading ----------------------------------------------------
 
 TEST_F(StudySetupTest, ReReadingAShorterDictionaryHoldsTheBlockWithinIt) {
@@ -374,15 +334,15 @@ TEST_F(StudySetupTest, ModeChangeLaysOutSavesAndLocksTheBlockInTheSearchMode) {
     ASSERT_TRUE(view_.layout);
     EXPECT_TRUE(view_.layout->searchPanel);
     EXPECT_FALSE(view_.blockEnabled);
-    EXPECT_EQ(settings_->AnserType, atSearch);
+    EXPECT_EQ(ModeOrNone(settings_->AnserType), atSearch);
     EXPECT_NE(SettingsFile().find("AnserType=7\r\n"), std::string::npos);
     setup.ComboBox_AnserTypeChange(atTango4Taku);
     EXPECT_TRUE(view_.layout->choicesPanel);
     EXPECT_TRUE(view_.blockEnabled);
     // No item: the answer controls are hidden, nothing is saved.
-    setup.ComboBox_AnserTypeChange(-1);
+    setup.ComboBox_AnserTypeChange(std::nullopt);
     EXPECT_FALSE(view_.layout);
-    EXPECT_EQ(settings_->AnserType, atTango4Taku);
+    EXPECT_EQ(ModeOrNone(settings_->AnserType), atTango4Taku);
 }
 
 // --- After the settings dialog's OK -----------------------------------------------
@@ -445,7 +405,7 @@ TEST_F(StudySetupTest, DefaultsThenOkSelectTheFirstEntryWithoutLoading) {
     EXPECT_EQ(Lines(), 7u);
     // The mode written is the one the window shows.
     const TIniFileUnit reread(folder_.Path("vokabo"));
-    EXPECT_EQ(reread.AnserType, atMeanInput);
+    EXPECT_EQ(ModeOrNone(reread.AnserType), atMeanInput);
     EXPECT_EQ(reread.DictionaryFileName, "");
 }
 

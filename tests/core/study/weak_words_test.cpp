@@ -141,6 +141,109 @@ TEST_P(WeakMarkParse, KeepsWhatItDoesNotKnow) {
 INSTANTIATE_TEST_SUITE_P(Cases, WeakMarkParse, ::testing::ValuesIn(kParseCases),
                          CaseName<ParseCase>);
 
+// A dictionary's file name may begin with '#', which opens a comment line in
+// the file: its marks must still read back as marks after a restart, and a
+// comment line stays a comment.
+TEST(WeakMarkFile, ADictionaryNameBeginningWithAHashReadsBackAsAMark) {
+    const struct {
+        const char* dictionary;
+        const char* line; // the mark as written
+    } cases[] = {
+        {"#1.csv", "\"#1.csv\",w,m,0\r\n"},
+        {"#", "\"#\",w,m,0\r\n"},
+        {"# two words.csv", "\"# two words.csv\",w,m,0\r\n"},
+        {"a#.csv", "a#.csv,w,m,0\r\n"},
+    };
+    for (const auto& c : cases) {
+        WeakMarkFile file;
+        file.Parse(std::string("#1.csv,w,m,0\r\n"));
+        file.Wrong(c.dictionary, "w", "m");
+        EXPECT_EQ(file.Text(), std::string("#1.csv,w,m,0\r\n") + c.line) << c.dictionary;
+        WeakMarkFile restarted;
+        restarted.Parse(file.Text());
+        EXPECT_EQ(restarted.Marks(), (std::vector<WeakMark>{{c.dictionary, "w", "m", 0}}))
+            << c.dictionary;
+        EXPECT_EQ(restarted.Text(), file.Text()) << c.dictionary;
+    }
+    // Read from a file that quotes it, the mark is written back quoted.
+    WeakMarkFile file;
+    file.Parse(std::string("\"#1.csv\",\"a b\",m,2\r\n"));
+    ASSERT_EQ(file.Marks(), (std::vector<WeakMark>{{"#1.csv", "a b", "m", 2}}));
+    file.Wrong("d.csv", "new", "n");
+    EXPECT_EQ(file.Text(), "\"#1.csv\",\"a b\",m,2\r\nd.csv,new,n,0\r\n");
+    WeakMarkFile restarted;
+    restarted.Parse(file.Text());
+    EXPECT_EQ(restarted.Marks(), file.Marks());
+}
+
+// The marks of one dictionary as found in the bytes of a file not yet cut
+// into lines, and as found after it was cut: the same, in file order.
+struct MarksOfCase {
+    const char* name;
+    const char* file;       // UTF-8
+    const char* dictionary; // UTF-8
+    const char* marks;      // "word/meaning/count" joined by " | "
+};
+
+const MarksOfCase kMarksOfCases[] = {
+    {"plain and quoted lines", "d.csv,a,b,1\r\n\"d.csv\",\"c d\",\"e\",0\r\n", "d.csv",
+     "a/b/1 | c d/e/0"},
+    {"a doubled quote in a field", "d.csv,\"say \"\"hi\"\"\",b,0\r\n", "d.csv", "say \"hi\"/b/0"},
+    {"the name elsewhere on the line is no mark of it",
+     "x.csv,d.csv,b,0\r\nxd.csv,a,b,0\r\nd.csvx,a,b,0\r\n# d.csv,a,b,0\r\nd.csv,a,b\r\n", "d.csv",
+     ""},
+    {"the first line of an entry wins, counted or not",
+     "d.csv,a,b,5\r\nd.csv,c,d,0\r\nd.csv,a,b,0\r\n\"d.csv\",a,\"b\",1\r\n", "d.csv",
+     "a/b/5 | c/d/0"},
+    {"two marks on neighbouring lines", "d.csv,a,b,0\nd.csv,c,d,1", "d.csv", "a/b/0 | c/d/1"},
+    {"a name with a quote in it", "\"a\"\"b.csv\",w,m,0\r\n", "a\"b.csv", "w/m/0"},
+    {"a name with a comma in it", "\"a,b.csv\",w,m,0\r\na,b.csv,w,m,0\r\n", "a,b.csv", "w/m/0"},
+    {"a name beginning with a hash", "\"#1.csv\",w,m,0\r\n#1.csv,x,y,0\r\n", "#1.csv", "w/m/0"},
+    {"no dictionary", "d.csv,a,b,0\r\n", "", ""},
+};
+
+class WeakMarksOf : public ::testing::TestWithParam<MarksOfCase> {};
+
+TEST_P(WeakMarksOf, AreTheSameCutOrNot) {
+    const auto marksOf = [&](const WeakMarkFile& file) {
+        std::string found;
+        file.ForEachMarkOf(Utf8ToCp932(GetParam().dictionary),
+                           [&](std::string_view word, std::string_view meaning, std::int32_t n) {
+                               found += (found.empty() ? "" : " | ") +
+                                        Cp932ToUtf8(std::string(word)) + "/" +
+                                        Cp932ToUtf8(std::string(meaning)) + "/" + std::to_string(n);
+                           });
+        return found;
+    };
+    WeakMarkFile uncut;
+    uncut.Parse(Utf8ToCp932(GetParam().file));
+    EXPECT_EQ(marksOf(uncut), GetParam().marks) << "found in the bytes";
+    WeakMarkFile cut;
+    cut.Parse(Utf8ToCp932(GetParam().file));
+    cut.Marks();
+    EXPECT_EQ(marksOf(cut), GetParam().marks) << "found in the rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WeakMarksOf, ::testing::ValuesIn(kMarksOfCases),
+                         CaseName<MarksOfCase>);
+
+// A mark taken away and made again has two rows; the table, grown later,
+// must find the new one, or its count and the file go wrong.
+TEST(WeakMarkFileTable, AMarkMadeAgainIsFoundAfterTheTableGrows) {
+    WeakMarkFile file;
+    file.Parse(std::string("d.csv,apple,a,2\r\n"));
+    file.Right("d.csv", "apple", "a", 3); // the mark goes
+    file.Wrong("d.csv", "apple", "a");    // and comes again
+    std::string expected = "d.csv,apple,a,1\r\n";
+    for (int i = 0; i < 40; ++i) {
+        file.Wrong("d.csv", "w" + std::to_string(i), "m");
+        expected += "d.csv,w" + std::to_string(i) + ",m,0\r\n";
+    }
+    file.Right("d.csv", "apple", "a", 3);
+    EXPECT_EQ(file.MarkOf("d.csv", "apple", "a"), 1);
+    EXPECT_EQ(file.Text(), expected);
+}
+
 TEST(WeakWordsFileName, IsTheHistoryFilesWithItsOwnExtension) {
     const std::pair<const char*, const char*> cases[] = {
         {"/opt/vokabo/Vokabo.his", "/opt/vokabo/Vokabo.weak"},
@@ -499,7 +602,7 @@ protected:
 
     // Answers every problem of the run: the words in miss wrong once, then
     // right. Returns the words asked, in order.
-    Strings Drill(std::int32_t mode, const std::set<std::string>& miss) {
+    Strings Drill(StudyMode mode, const std::set<std::string>& miss) {
         Strings asked;
         int steps = 0;
         while (run_->IsStudying() && ++steps < 50) {
@@ -654,8 +757,8 @@ TEST_F(WeakRunTest, TimeUpAndEveryChoiceModeMark) {
     EXPECT_EQ(Weak(), "d.csv,apple,A,0\r\n");
     // No choice picked in a four-choice mode is wrong too.
     settings_->IsAnserTime = 0;
-    for (std::int32_t mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
-        SCOPED_TRACE(mode);
+    for (StudyMode mode : {atTango4Taku, atSpell4Taku, atMean4Taku}) {
+        SCOPED_TRACE(ModeIndex(mode));
         std::filesystem::remove(folder_.Path("vokabo.weak"));
         weak_->Load();
         run_->BitBtn_StartClick(mode);

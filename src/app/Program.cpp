@@ -1,4 +1,4 @@
-#include "ui/Program.h"
+#include "app/Program.h"
 
 #include "io/ProgramLayout.h"
 #include "ports/Prompt.h"
@@ -16,7 +16,9 @@ Program::Program(const ProgramPorts& programPorts, const std::string& exePathCp9
 Program::Program(const ProgramPorts& programPorts, ProgramLayout programLayout)
     : ports(programPorts), layout(std::move(programLayout)), settings(layout),
       history(settings, ports.prompt), weakWords(settings, history, ports.prompt),
-      mainForm(settings, ports.sound, ports.prompt, ports.launcher, ports.clock, history) {
+      mainForm(settings, ports.prompt, ports.launcher, history),
+      session(settings, ports.prompt, ports.clock, ports.sound, history, mainForm.Views()) {
+    mainForm.SetSession(session);
     if (auto* boxes = dynamic_cast<MessagePrompt*>(&ports.prompt))
         boxes->SetParent(&mainForm);
 }
@@ -28,7 +30,7 @@ void Program::Create() {
         ports.prompt.Show(MessageKind::Error, layout.folderProblem);
     std::exception_ptr error;
     try {
-        mainForm.FormCreate();
+        session.FormCreate();
     } catch (...) {
         error = std::current_exception();
     }
@@ -39,7 +41,7 @@ void Program::Create() {
     mainForm.SetHistoryForm(historyForm.get());
     // Weak words: read with the history, counted for the loaded dictionary.
     weakWords.Load();
-    mainForm.SetWeakWords(&weakWords);
+    session.AttachWeakWords(&weakWords);
     if (error)
         std::rethrow_exception(error);
 }

@@ -1,8 +1,10 @@
 // The program's objects, made in the order start-up makes them: the settings
 // object (defaults, paths from the program file, the settings file read once),
-// the history file's store, the weak words and the main window; after the
-// window's creation steps, the finish and wrong-answer dialogs and the history
-// viewer, hidden. They live until the event loop has ended.
+// the history file's store, the weak words, the main window and the session
+// behind it, which the window is given; after the session's creation steps,
+// the finish and wrong-answer dialogs and the history viewer, hidden, and
+// then the weak words read and attached. They live until the event loop has
+// ended.
 //
 // What talks to the world outside the program's own files comes in as ports:
 // the message boxes, the launcher of other programs, the clock and the sound
@@ -14,6 +16,7 @@
 #include "platform/Launcher.h"
 #include "platform/Sound.h"
 #include "platform/SystemClock.h"
+#include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
 #include "study/WeakWords.h"
 #include "ui/FinishForm.h"
@@ -29,12 +32,13 @@ namespace vokabo {
 class Clock;
 class Launcher;
 class Prompt;
+class SoundPlayer;
 
 struct ProgramPorts {
     Prompt& prompt;
     Launcher& launcher;
     Clock& clock;
-    TSound& sound;
+    SoundPlayer& sound;
 };
 
 // The ports of the running program, but for its message boxes, which the
@@ -59,9 +63,10 @@ public:
     Program(const ProgramPorts& ports, ProgramLayout layout);
 
     // The start-up steps after the objects are made: a learner's folder that
-    // could not be made or written told in one box, then the main window's
-    // creation steps, then, hidden, the dialogs of a run and the history
-    // viewer, which reads the history file, and the weak words. An error of
+    // could not be made or written told in one box, then the session's
+    // creation steps (StudySession::FormCreate), then, hidden, the dialogs of
+    // a run and the history viewer, which reads the history file, and the
+    // weak words read and attached to the session. An error of
     // the creation steps is raised once the dialogs are made, so that the
     // window opens with them whatever happened.
     void Create();
@@ -74,6 +79,9 @@ public:
     // Weak words: the marks file beside the history file.
     WeakWords weakWords;
     TMainForm mainForm;
+    // Made after the window, which it shows through; the window's events go
+    // to it.
+    StudySession session;
     std::unique_ptr<TForm_Finish> finishForm;
     std::unique_ptr<TForm_Wrong> wrongForm;
     std::unique_ptr<TForm_StudyHistory> historyForm;

@@ -1,0 +1,189 @@
+#include "session/StudySession.h"
+
+#include "Random.h"
+#include "history/ProgressChart.h"
+#include "ports/Clock.h"
+#include "ports/SoundPlayer.h"
+#include "session/SessionView.h"
+#include "settings/IniFileUnit.h"
+#include "study/StudyMode.h"
+#include "study/StudyView.h"
+#include "study/WeakWords.h"
+#include "text/Cp932.h"
+
+namespace vokabo {
+
+StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock, SoundPlayer& sound,
+                           StudyHistory& history, const SessionViews& views)
+    : settings_(settings), clock_(clock), sound_(sound), view_(views.session), runView_(views.run),
+      dictionary_(settings, prompt), selector_(settings, dictionary_),
+      run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, sound, history,
+           views.run),
+      setup_(settings, dictionary_, selector_, prompt, views.setup) {
+    run_.SetEvents(this);
+    setup_.SetEvents(this);
+}
+
+StudySession::~StudySession() = default;
+
+void StudySession::FormCreate() {
+    Random().Seed(static_cast<std::uint32_t>(clock_.Seconds()));
+    setup_.FormCreate();
+}
+
+void StudySession::AttachWeakWords(WeakWords* weak) {
+    weak_ = weak;
+    run_.SetWeakWords(weak);
+    ShowCounts();
+}
+
+// --- The tool bar -------------------------------------------------------------
+
+void StudySession::ComboBox_AnserTypeChange(std::optional<StudyMode> mode) {
+    setup_.ComboBox_AnserTypeChange(mode);
+    view_.ListAheadWanted();
+}
+
+void StudySession::Toolbar_ComboBox_DictionaryChange(int index) {
+    setup_.Toolbar_ComboBox_DictionaryChange(index);
+}
+
+void StudySession::Edit_BlockNoChange(const std::string& text) {
+    setup_.Edit_BlockNoChange(text);
+    view_.ListAheadWanted();
+}
+
+void StudySession::Menu_File_ReReadDictionaryClick() {
+    setup_.Menu_File_ReReadDictionaryClick();
+}
+
+void StudySession::SettingsConfirmed() {
+    setup_.ApplySetEnv();
+    // The block settings may have changed the list a run builds.
+    view_.ListAheadWanted();
+}
+
+void StudySession::DictionaryLoaded() {
+    ShowCounts();
+    view_.ListAheadWanted();
+}
+
+// --- A run ----------------------------------------------------------------------
+
+void StudySession::BitBtn_StartClick() {
+    // The search mode searches the dictionary instead of starting a run.
+    if (setup_.Mode() == atSearch) {
+        view_.SearchRequested();
+        return;
+    }
+    run_.BitBtn_StartClick(setup_.Mode());
+}
+
+void StudySession::BitBtn_EnterClick() {
+    run_.BitBtn_EnterClick();
+}
+
+void StudySession::BitBtn_StopClick() {
+    run_.BitBtn_StopClick();
+}
+
+void StudySession::RadioButton_English4TakuClick() {
+    run_.RadioButton_English4TakuClick();
+}
+
+void StudySession::Timer_WaitTimer() {
+    run_.Timer_WaitTimer();
+}
+
+void StudySession::Timer_WaitNextWaveStudyTimer() {
+    run_.Timer_WaitNextWaveStudyTimer();
+}
+
+void StudySession::Menu_Study_WeakWordsClick() {
+    run_.Menu_Study_WeakWordsClick(setup_.Mode());
+}
+
+void StudySession::BitBtn_PronunciationClick(std::optional<std::size_t> selectedRow) {
+    if (setup_.Mode() == atSearch) {
+        if (selectedRow && *selectedRow < search_.RowCount())
+            sound_.PlayAsync(search_.PronunciationPath(*selectedRow, settings_));
+        return;
+    }
+    if (const std::optional<std::string> path = run_.PronunciationPath())
+        sound_.PlayAsync(*path);
+}
+
+void StudySession::FormClose() {
+    run_.FormClose();
+}
+
+void StudySession::BuildListAhead() {
+    run_.PrepareProblemList(setup_.Mode());
+}
+
+void StudySession::BlockMovedOn(std::int32_t number) {
+    setup_.SetBlockNumber(number);
+}
+
+void StudySession::RecordWritten() {
+    AfterRecord();
+}
+
+void StudySession::RunEnded() {
+    // The next run's list is built while the window waits.
+    view_.ListAheadWanted();
+}
+
+void StudySession::AfterRecord() {
+    // Every count that a record changes is shown again here.
+    ShowCounts();
+}
+
+void StudySession::ShowCounts() {
+    view_.ShowWeakWordCount(WeakWordCountText());
+}
+
+std::optional<std::string> StudySession::WeakWordCountText() const {
+    if (!weak_)
+        return std::nullopt;
+    const std::size_t n = weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines());
+    return Sjis("苦手 ") + std::to_string(n) + Sjis(" 語");
+}
+
+// --- The search mode ------------------------------------------------------------
+
+bool StudySession::SearchDictionary(const std::string& text, SearchFields fields) {
+    search_.SearchDictionary(text, fields);
+    if (search_.RowCount() == 0) {
+        // Nothing is left to play.
+        runView_.EnablePronunciation(false);
+        return false;
+    }
+    return true;
+}
+
+std::optional<SearchSortShown> StudySession::SortSearch(int column,
+                                                        std::optional<std::size_t> selectedRow) {
+    if (column < 0 || column >= SearchColumnCount)
+        return std::nullopt;
+    // The selected entry stays selected wherever the sort puts it.
+    std::size_t follow = selectedRow.value_or(0);
+    search_.ListView_SearchColumnClick(column, &follow);
+    SearchSortShown shown;
+    shown.ascending = search_.SearchSortOrder[static_cast<std::size_t>(column)] == 1;
+    if (selectedRow && search_.RowCount() != 0)
+        shown.select = follow;
+    return shown;
+}
+
+void StudySession::SearchRowChanged(std::size_t row) {
+    if (row < search_.RowCount())
+        runView_.EnablePronunciation(search_.PronunciationEnabled(row));
+}
+
+std::int32_t StudySession::Today() {
+    const std::tm local = clock_.Now();
+    return DayNumber(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+} // namespace vokabo

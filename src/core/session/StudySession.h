@@ -1,0 +1,141 @@
+// One learner's session behind the main window: the loaded dictionary and its
+// selector, the tool bar's steps, the run, the search and the weak words. It
+// owns the controllers and routes between them (the mode the tool bar holds
+// handed to the run, the block a finished run moved on to handed back, the
+// counts after a record, when the next run's list is built ahead), so the
+// window only hands each event to one call here and shows what it is told
+// through SessionView.
+//
+// The next run kind gets a handler here that hands the mode to StudyRun; a
+// count that follows records (due reviews) goes into AfterRecord.
+#pragma once
+
+#include "dictionary/Dictionary.h"
+#include "dictionary/DictionarySelector.h"
+#include "search/DictionarySearch.h"
+#include "study/ProblemList.h"
+#include "study/StudyRun.h"
+#include "study/StudySetup.h"
+#include "study/StudySetupView.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vokabo {
+
+class Clock;
+class Prompt;
+class SessionView;
+struct SessionViews;
+class SoundPlayer;
+class StudyHistory;
+class TIniFileUnit;
+class WeakWords;
+
+// How the result list shows after a click on a column's header.
+struct SearchSortShown {
+    bool ascending = true;
+    // The row to select: where the sort put the entry selected before.
+    std::optional<std::size_t> select;
+};
+
+class StudySession : private RunEvents, private SetupEvents {
+public:
+    StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock, SoundPlayer& sound,
+                 StudyHistory& history, const SessionViews& views);
+    ~StudySession() override;
+    StudySession(const StudySession&) = delete;
+    StudySession& operator=(const StudySession&) = delete;
+
+    // The start-up steps: the random source seeded from the clock, then the
+    // window's creation steps (StudySetup::FormCreate).
+    void FormCreate();
+    // Weak words, read after the dialogs are made: the run marks them and
+    // the window shows their count. Without them the count is hidden and the
+    // weak-word run does nothing.
+    void AttachWeakWords(WeakWords* weak);
+
+    // The tool bar, the file menu's re-read and the settings dialog's OK.
+    // mode: the mode the learner chose (nothing: no item); index: the
+    // dictionary list's item (-1: none).
+    void ComboBox_AnserTypeChange(std::optional<StudyMode> mode);
+    void Toolbar_ComboBox_DictionaryChange(int index);
+    void Edit_BlockNoChange(const std::string& text);
+    void Menu_File_ReReadDictionaryClick();
+    void SettingsConfirmed();
+
+    // The buttons, the choices and the timers of a run. Start in the search
+    // mode asks the window for a search instead (SessionView::SearchRequested).
+    void BitBtn_StartClick();
+    void BitBtn_EnterClick();
+    void BitBtn_StopClick();
+    void RadioButton_English4TakuClick();
+    void Timer_WaitTimer();
+    void Timer_WaitNextWaveStudyTimer();
+    void Menu_Study_WeakWordsClick();
+    // Speaks the current problem's word, or in the search mode the word of
+    // the selected result row.
+    void BitBtn_PronunciationClick(std::optional<std::size_t> selectedRow);
+    // The main window closes.
+    void FormClose();
+
+    // Builds the next run's problem list while the window is idle.
+    void BuildListAhead();
+
+    // The search mode: a search with the field's text; false when it found
+    // nothing (the pronunciation button is then disabled; otherwise the
+    // window selects the first row, which sets it).
+    bool SearchDictionary(const std::string& text, SearchFields fields);
+    // A click on a column's header, with the row selected before (if any);
+    // nothing for a column the list does not have.
+    std::optional<SearchSortShown> SortSearch(int column, std::optional<std::size_t> selectedRow);
+    // A row became selected, or else stopped being so: the pronunciation
+    // button follows its wave-file name.
+    void SearchRowChanged(std::size_t row);
+
+    // The progress chart's today: the clock's local date as a day number.
+    std::int32_t Today();
+
+    // The weak-word count's text for the loaded dictionary; nothing without
+    // weak words.
+    std::optional<std::string> WeakWordCountText() const;
+
+    const Dictionary& DictionaryData() const { return dictionary_; }
+    const DictionarySelector& Selector() const { return selector_; }
+    const StudySetup& Setup() const { return setup_; }
+    const StudyRun& Run() const { return run_; }
+    const DictionarySearch& Search() const { return search_; }
+
+private:
+    // RunEvents.
+    void BlockMovedOn(std::int32_t number) override;
+    void RecordWritten() override;
+    void RunEnded() override;
+    // SetupEvents.
+    void DictionaryLoaded() override;
+
+    // What follows a record or a load: the counts shown.
+    void AfterRecord();
+    void ShowCounts();
+
+    TIniFileUnit& settings_;
+    Clock& clock_;
+    SoundPlayer& sound_;
+    SessionView& view_;
+    // The pronunciation button, which the search mode sets too.
+    StudyView& runView_;
+    WeakWords* weak_ = nullptr;
+
+    // The hidden lists: the loaded dictionary with its split fields, the
+    // problem list of a run, and the dictionary folder's listing.
+    Dictionary dictionary_;
+    ProblemList problems_;
+    DictionarySelector selector_;
+    StudyRun run_;
+    StudySetup setup_;
+    DictionarySearch search_{dictionary_};
+};
+
+} // namespace vokabo
