@@ -583,6 +583,18 @@ bool TSound::CanSpeak(const SpokenWord& word) {
     return SpeechEngine::Get() && !SpeakableText(word.textCp932).empty();
 }
 
+bool TSound::CanSpeak(const std::string& wordCp932) {
+    return CanSpeak(SpokenWord{wordCp932});
+}
+
+bool TSound::PlayWordSync(const std::string& wordCp932) {
+    return PlaySync(SpokenWord{wordCp932});
+}
+
+void TSound::PlayWordAsync(const std::string& wordCp932) {
+    PlayAsync(SpokenWord{wordCp932});
+}
+
 bool TSound::IsPlaying() const {
     return player_->IsPlaying();
 }

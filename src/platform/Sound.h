@@ -92,6 +92,11 @@ public:
     // the rules for a line whose sound cannot be played.
     static bool CanSpeak(const SpokenWord& word);
 
+    // The port's side of the same: a word of a line that names no sound file.
+    bool CanSpeak(const std::string& wordCp932) override;
+    bool PlayWordSync(const std::string& wordCp932) override;
+    void PlayWordAsync(const std::string& wordCp932) override;
+
     // A sound of this player is playing now.
     bool IsPlaying() const;
 

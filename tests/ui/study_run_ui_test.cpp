@@ -273,7 +273,8 @@ private slots:
         QVERIFY(QDir(folder_->Path()).mkpath("Wave"));
         QVERIFY(QFile::copy(VOKABO_DATA_DIR "/Wave/apple.wav", Path("Wave/apple.wav")));
         Start("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") + "\r\n",
-              {"AnserType=0", "IsWavPlayTangoRight=0", "IsSoundRight=0"});
+              {"AnserType=0", "IsWavPlayTangoRight=0", "IsSoundRight=0",
+               "IsSpeakWithoutWave=0"});
         Key(Qt::Key_Return);
         QTRY_VERIFY(form_->Run().IsStudying());
         auto* button = Find<QPushButton>("BitBtn_Pronunciation");

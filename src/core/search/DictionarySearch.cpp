@@ -196,6 +196,13 @@ std::string DictionarySearch::Cell(std::size_t row, int column) const {
     return CellOf(SplitCommaText(Line(row)), column);
 }
 
+std::optional<std::string> DictionarySearch::WaveName(std::size_t row) const {
+    std::vector<std::string> fields = SplitCommaText(Line(row));
+    if (fields.size() <= 2)
+        return std::nullopt;
+    return std::move(fields[2]);
+}
+
 void DictionarySearch::SortRows(int column, std::size_t* follow) {
     const std::size_t n = rowCount_;
     // Unset on purpose: every item is written below, and 16 bytes a row of
