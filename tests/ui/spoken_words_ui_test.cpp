@@ -86,7 +86,7 @@ double SpokenSeconds(const std::string& word) {
 // Three words: one line without a wave field, one with an empty one, and a
 // phrase that is spoken whole.
 const char* const kWords[] = {"apple", "look after", "book"};
-std::string Dictionary() {
+std::string WordsWithoutWaves() {
     return "apple," + Sjis("りんご") + "\r\n\"look after\"," + Sjis("世話をする") + ",\r\nbook," +
            Sjis("本") + "\r\n";
 }
@@ -103,7 +103,7 @@ class SpokenWordsUiTest : public QObject {
     bool noVoice_ = false;
 
     TMainForm& Start(const QStringList& settings) {
-        folder_->Write("Dictionary/d.csv", Dictionary());
+        folder_->Write("Dictionary/d.csv", WordsWithoutWaves());
         QStringList lines{"DictionaryFileName=d.csv", "IsRandomProblem=0", "IsAnserTime=0",
                           "IsDictionaryBlock=0",      "AnserType=6",       "IsSoundRight=0",
                           "IsSoundFailure=0",         "IsWavPlayWaveWrong=0",
