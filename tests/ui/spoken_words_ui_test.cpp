@@ -104,10 +104,9 @@ class SpokenWordsUiTest : public QObject {
 
     TMainForm& Start(const QStringList& settings) {
         folder_->Write("Dictionary/d.csv", WordsWithoutWaves());
-        QStringList lines{"DictionaryFileName=d.csv", "IsRandomProblem=0", "IsAnserTime=0",
-                          "IsDictionaryBlock=0",      "AnserType=6",       "IsSoundRight=0",
-                          "IsSoundFailure=0",         "IsWavPlayWaveWrong=0",
-                          "NoAgeinInterval=1"};
+        QStringList lines{"DictionaryFileName=d.csv", "IsRandomProblem=0",    "IsAnserTime=0",
+                          "IsDictionaryBlock=0",      "AnserType=6",          "IsSoundRight=0",
+                          "IsSoundFailure=0",         "IsWavPlayWaveWrong=0", "NoAgeinInterval=1"};
         lines << settings;
         folder_->WriteSettings(lines);
         TMainForm& form = harness_->StartShown(*folder_);
@@ -205,8 +204,8 @@ private slots:
             }
         }
         // The pronunciation button speaks the problem's word again.
-        const Heard button = HearDuring(
-            [&] { harness_->Find<QPushButton>("BitBtn_Pronunciation")->click(); });
+        const Heard button =
+            HearDuring([&] { harness_->Find<QPushButton>("BitBtn_Pronunciation")->click(); });
         QVERIFY(button.peak > 0.1);
         Type("book");
         Key(Qt::Key_Return);

@@ -200,8 +200,7 @@ std::optional<SearchSortShown> StudySession::SortSearch(int column,
 
 void StudySession::SearchRowChanged(std::size_t row) {
     if (row < search_.RowCount())
-        runView_.EnablePronunciation(
-            SearchRowSound(search_, row, settings_, sound_).has_value());
+        runView_.EnablePronunciation(SearchRowSound(search_, row, settings_, sound_).has_value());
 }
 
 std::int32_t StudySession::Today() {

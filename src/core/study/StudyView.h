@@ -38,7 +38,7 @@ enum class FocusTarget { Answer, Enter, Start };
 
 // The right answer as the wrong-answer dialog shows it.
 struct WrongAnswerShown {
-    std::string answer;                  // Memo_Anser, lines separated by CR LF
+    std::string answer;             // Memo_Anser, lines separated by CR LF
     std::optional<LineSound> sound; // the word's sound; nothing disables the button
 };
 

@@ -4,7 +4,6 @@
 // the rules for a line without a sound. Every moment a run plays a word is
 // tried over every kind of line, without a window.
 #include "study/LineSound.h"
-
 #include "study/StudyMode.h"
 #include "study/StudyRun.h"
 #include "support/StudyRunFixture.h"
@@ -47,8 +46,8 @@ const Case kCases[] = {
 
 std::string Describe(const Case& c) {
     const char* line[] = {"wave file", "no field", "empty field"};
-    return std::string(line[static_cast<int>(c.line)]) + ", setting " +
-           std::to_string(c.setting) + (c.voice ? ", voice" : ", no voice");
+    return std::string(line[static_cast<int>(c.line)]) + ", setting " + std::to_string(c.setting) +
+           (c.voice ? ", voice" : ", no voice");
 }
 
 class LineSoundTest : public test::StudyRunFixture {
@@ -150,7 +149,7 @@ TEST_F(LineSoundTest, EveryModesStartSoundAndPronunciationButtonFollowTheRule) {
             EXPECT_EQ(pronounced.has_value(), c.heard != Heard::Nothing);
             if (pronounced) {
                 EXPECT_EQ(pronounced->kind, c.heard == Heard::Voice ? LineSound::Kind::Voice
-                                                                     : LineSound::Kind::WaveFile);
+                                                                    : LineSound::Kind::WaveFile);
             }
             run.BitBtn_StopClick();
         }
