@@ -2,10 +2,16 @@
 // sink): how long PlayAsync holds the caller, and how long until the first
 // sound reaches the sink, as a low-latency recording of the sink's monitor
 // receives it (so the figure includes the recorder's own 5 ms fragments).
+// And for words spoken by the synthesized voice: how long from the request
+// to the first samples handed to the server, for the first 100 words of the
+// sample dictionary read as text, first not seen before, then again from the
+// player's memory (median and worst as counters).
+#include "SampleWords.h"
 #include "platform/Sound.h"
 #include "support/PulseDaemon.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -125,6 +131,113 @@ void BM_FirstSoundReachesSink(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstSoundReachesSink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The player of both word benchmarks: the second hears the words the first
+// rendered, from memory.
+vokabo::TSound* g_speaker = nullptr;
+
+void SpeakSampleWords(benchmark::State& state, bool fromMemory) {
+    const std::vector<std::string> words = vokabo::bench::SampleWords(100);
+    if (words.size() < 100 || !g_speaker) {
+        state.SkipWithError("fewer than 100 words in the sample");
+        return;
+    }
+    // The voice's library is loaded before the clock runs; its load is a
+    // figure of its own.
+    const auto loadStart = Clock::now();
+    if (!vokabo::TSound::CanSpeak(vokabo::SpokenWord{"apple"})) {
+        state.SkipWithError("no voice");
+        return;
+    }
+    const double loadMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+    std::vector<double> ms;
+    const std::uint64_t renderedBefore = g_speaker->WordsRendered();
+    for (auto _ : state) {
+        ms.clear();
+        for (const std::string& word : words) {
+            const auto before = g_speaker->LastFirstWrite();
+            const auto start = Clock::now();
+            g_speaker->PlayAsync(vokabo::SpokenWord{word});
+            std::optional<Clock::time_point> wrote;
+            while (Clock::now() - start < 3s) {
+                wrote = g_speaker->LastFirstWrite();
+                if (wrote && wrote != before)
+                    break;
+                std::this_thread::sleep_for(100us);
+            }
+            if (!wrote || wrote == before) {
+                state.SkipWithError("a word was not written to the server");
+                return;
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(*wrote - start).count());
+            WaitIdle(*g_speaker);
+        }
+        double total = 0;
+        for (double m : ms)
+            total += m;
+        state.SetIterationTime(total / 1000 / static_cast<double>(ms.size()));
+    }
+    const std::uint64_t rendered = g_speaker->WordsRendered() - renderedBefore;
+    if ((rendered == 0) != fromMemory)
+        state.SkipWithError(fromMemory ? "words were rendered again" : "words came from memory");
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_ms"] = (sorted[49] + sorted[50]) / 2;
+    state.counters["worst_ms"] = sorted.back();
+    state.counters["words"] = static_cast<double>(sorted.size());
+    state.counters["rendered"] = static_cast<double>(rendered);
+    if (!fromMemory)
+        state.counters["voice_load_ms"] = loadMs;
+}
+
+// The same measure for a wave file (Right.wav, 100 times), beside which the
+// words' figures are read: both pay the connection to the server.
+void BM_FileFirstWrite(benchmark::State& state) {
+    vokabo::TSound sound;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            const auto before = sound.LastFirstWrite();
+            const auto start = Clock::now();
+            sound.PlayAsync(g_chime);
+            std::optional<Clock::time_point> wrote;
+            while (Clock::now() - start < 3s) {
+                wrote = sound.LastFirstWrite();
+                if (wrote && wrote != before)
+                    break;
+                std::this_thread::sleep_for(100us);
+            }
+            if (!wrote || wrote == before) {
+                state.SkipWithError("the file was not written to the server");
+                return;
+            }
+            ms.push_back(std::chrono::duration<double, std::milli>(*wrote - start).count());
+            WaitIdle(sound);
+        }
+        double total = 0;
+        for (double m : ms)
+            total += m;
+        state.SetIterationTime(total / 1000 / static_cast<double>(ms.size()));
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = (ms[49] + ms[50]) / 2;
+    state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(BM_FileFirstWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_NewWordFirstWrite(benchmark::State& state) {
+    SpeakSampleWords(state, false);
+}
+BENCHMARK(BM_NewWordFirstWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WordFromMemoryFirstWrite(benchmark::State& state) {
+    SpeakSampleWords(state, true);
+}
+BENCHMARK(BM_WordFromMemoryFirstWrite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +260,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_tap = &tap;
+    vokabo::TSound speaker;
+    g_speaker = &speaker;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

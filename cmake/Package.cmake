@@ -92,11 +92,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
 # the word lists brought in from flashcard packages); the Japanese font, which no library names,
 # by hand (the window draws empty boxes without one), and so the sound
 # libraries, which the program loads at its first sound rather than links
-# (src/platform/Sound.cpp), so that dpkg-shlibdeps does not see them. Their
-# versions are those of the functions it uses (the packages' symbols files).
+# (src/platform/Sound.cpp), so that dpkg-shlibdeps does not see them, and the
+# synthesized voice's library, loaded at the first spoken word
+# (src/platform/SpeechEngine.cpp). Their versions are those of the functions
+# it uses (the packages' symbols files).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic | fonts-noto-cjk, libsndfile1 (>= 1.0.20), libpulse0 (>= 0.99.1)")
+    "fonts-ipafont-gothic | fonts-noto-cjk, libsndfile1 (>= 1.0.20), libpulse0 (>= 0.99.1), libflite1 (>= 1.4-release-9~)")
 # Qt draws its windows through the X server unless its Wayland plugin is
 # there: with it, a Wayland session shows the program natively (sharp at any
 # scale, the session's input method without XWayland).

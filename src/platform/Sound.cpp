@@ -1,6 +1,8 @@
 #include "platform/Sound.h"
 
 #include "io/Files.h"
+#include "platform/SpeechCache.h"
+#include "platform/SpeechEngine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -153,8 +155,20 @@ std::optional<OpenedFile> OpenSoundFile(const std::string& pathCp932) {
     return opened;
 }
 
+// A sound to be played: a file opened, a word's samples in memory, or a word
+// still to be rendered on the worker.
+struct Job {
+    std::optional<OpenedFile> file;
+    std::shared_ptr<const SpeechWave> wave;
+    std::string text;
+};
+
 // Where the sound in hand stands, which decides how long it may still take.
 enum class Stage {
+    // A word is being rendered: no server is involved yet, and the sound's
+    // length is not known. Bounded by startWithin; the limits below count
+    // from its end.
+    Rendering,
     // The server has not answered yet: a frozen server looks like this, so
     // the sound may take its length and the grace from its request.
     Connecting,
@@ -192,12 +206,18 @@ struct Shared {
     bool givenUp = false;
     std::condition_variable toWorker;
     std::condition_variable fromWorker;
-    std::optional<OpenedFile> job;
+    std::optional<Job> job;
     std::uint64_t jobsStarted = 0;
     std::uint64_t jobsEnded = 0;
     bool lastHeard = false;
     bool stopping = false;
     bool workerEnded = false;
+
+    // Words rendered, served from memory afterwards; and how many were
+    // rendered, and when the last sound's first samples were written.
+    SpeechCache words;
+    std::atomic<std::uint64_t> rendered{0};
+    std::atomic<std::int64_t> firstWrite{0};
 
     void StartBackOff() { retryServerAt.store(Ticks(Clock::now() + limits.serverRetryAfter)); }
 
@@ -208,6 +228,24 @@ struct Shared {
         requested = now;
         deadline = now + std::min<Clock::duration>(length + limits.grace, limits.startWithin);
         givenUp = false;
+    }
+
+    // A word to be rendered, requested now. Under the mutex.
+    void BeginRendering(Clock::time_point now) {
+        stage = Stage::Rendering;
+        requested = now;
+        deadline = now + limits.startWithin;
+        givenUp = false;
+    }
+
+    // The word has been rendered: from now on its sound is in hand as a
+    // file's would be. False when it was given up meanwhile.
+    bool Rendered(Clock::duration soundLength) {
+        std::lock_guard lock(mutex);
+        if (givenUp || stopping || Clock::now() >= deadline)
+            return false;
+        BeginJob(Clock::now(), soundLength);
+        return true;
     }
 
     // The server has made the stream: from now on it only has to start it.
@@ -239,10 +277,16 @@ struct Shared {
     }
 };
 
-bool Play(Shared& shared, const OpenedFile& opened) {
-    // Loaded: the file was opened through them.
+// The samples of a sound, read a chunk at a time.
+struct SoundFormat {
+    int samplerate = 0;
+    int channels = 0;
+};
+
+// Plays what read gives (frames of 16-bit samples, 0 at the end).
+template <typename Reader> bool Play(Shared& shared, SoundFormat info, Reader read) {
+    // Loaded: a sound is in hand only once they were.
     const SoundLibraries& l = *Libraries();
-    const SF_INFO& info = opened.info;
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16NE;
     spec.rate = static_cast<std::uint32_t>(info.samplerate);
@@ -274,7 +318,7 @@ bool Play(Shared& shared, const OpenedFile& opened) {
     const std::size_t buffered = l.usecToBytes(kTargetLatency, &spec);
     std::size_t written = 0;
 
-    const sf_count_t chunkFrames = std::max(1, info.samplerate / kChunksPerSecond);
+    const std::int64_t chunkFrames = std::max(1, info.samplerate / kChunksPerSecond);
     std::vector<short> samples(static_cast<std::size_t>(chunkFrames * info.channels));
     bool wrote = false;
     bool failed = false;
@@ -285,7 +329,7 @@ bool Play(Shared& shared, const OpenedFile& opened) {
             failed = true;
             break;
         }
-        const sf_count_t frames = l.readShort(opened.file, samples.data(), chunkFrames);
+        const std::int64_t frames = read(samples.data(), chunkFrames);
         if (frames <= 0)
             break;
         const auto bytes = static_cast<std::size_t>(frames * info.channels) * sizeof(short);
@@ -293,6 +337,8 @@ bool Play(Shared& shared, const OpenedFile& opened) {
             failed = true;
             break;
         }
+        if (!wrote)
+            shared.firstWrite.store(Ticks(Clock::now()));
         wrote = true;
         const bool beyondBuffer = written <= buffered && written + bytes > buffered;
         written += bytes;
@@ -309,6 +355,49 @@ bool Play(Shared& shared, const OpenedFile& opened) {
     return wrote && !failed;
 }
 
+bool PlayFile(Shared& shared, const OpenedFile& opened) {
+    const SoundLibraries& l = *Libraries();
+    return Play(shared, {opened.info.samplerate, opened.info.channels},
+                [&](short* samples, std::int64_t frames) {
+                    return static_cast<std::int64_t>(l.readShort(opened.file, samples, frames));
+                });
+}
+
+bool PlayWave(Shared& shared, const SpeechWave& wave) {
+    std::size_t next = 0;
+    return Play(shared, {wave.sampleRate, 1}, [&](short* samples, std::int64_t frames) {
+        const std::size_t n =
+            std::min(wave.samples.size() - next, static_cast<std::size_t>(frames));
+        std::copy_n(wave.samples.data() + next, n, samples);
+        next += n;
+        return static_cast<std::int64_t>(n);
+    });
+}
+
+Clock::duration LengthOf(std::int64_t frames, int samplerate) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(frames) / samplerate));
+}
+
+// Plays a job on the worker, rendering its word first where it has one.
+bool PlayJob(Shared& shared, Job& job) {
+    if (job.file)
+        return PlayFile(shared, *job.file);
+    if (!job.wave) {
+        SpeechEngine* engine = SpeechEngine::Get();
+        job.wave = engine ? engine->Render(job.text) : nullptr;
+        if (!job.wave)
+            return false;
+        ++shared.rendered;
+        shared.words.Add(job.text, job.wave);
+        const auto length =
+            LengthOf(static_cast<std::int64_t>(job.wave->samples.size()), job.wave->sampleRate);
+        if (!shared.Rendered(length))
+            return false;
+    }
+    return PlayWave(shared, *job.wave);
+}
+
 // The worker: plays one job after another until the player goes.
 void RunWorker(const std::shared_ptr<Shared>& shared) {
     std::unique_lock lock(shared->mutex);
@@ -316,11 +405,11 @@ void RunWorker(const std::shared_ptr<Shared>& shared) {
         shared->toWorker.wait(lock, [&] { return shared->stopping || shared->job.has_value(); });
         if (shared->stopping)
             break;
-        OpenedFile file = std::move(*shared->job);
+        std::optional<Job> job = std::move(shared->job);
         shared->job.reset();
         lock.unlock();
-        const bool heard = Play(*shared, file);
-        file = OpenedFile();
+        const bool heard = PlayJob(*shared, *job);
+        job.reset();
         lock.lock();
         shared->lastHeard = heard;
         ++shared->jobsEnded;
@@ -363,28 +452,66 @@ public:
     // it was refused.
     std::optional<std::uint64_t> Start(const std::string& pathCp932) {
         const Clock::time_point requested = Clock::now();
-        // A worker still inside a call to a frozen server is busy too.
-        if (shared_->busy.load() || Ticks(requested) < shared_->retryServerAt.load())
+        if (!MayStart(requested))
             return std::nullopt;
         std::optional<OpenedFile> opened = OpenSoundFile(pathCp932);
         if (!opened)
             return std::nullopt;
-        const auto length =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                static_cast<double>(opened->info.frames) / opened->info.samplerate));
+        const auto length = LengthOf(opened->info.frames, opened->info.samplerate);
+        return Begin(requested, length, Job{std::move(opened), nullptr, {}});
+    }
+
+    std::optional<std::uint64_t> Start(const SpokenWord& word) {
+        const Clock::time_point requested = Clock::now();
+        if (!MayStart(requested) || !Libraries() || !SpeechEngine::Get())
+            return std::nullopt;
+        std::string text = SpeakableText(word.textCp932);
+        if (text.empty())
+            return std::nullopt;
+        if (auto wave = shared_->words.Find(text)) {
+            const auto length =
+                LengthOf(static_cast<std::int64_t>(wave->samples.size()), wave->sampleRate);
+            return Begin(requested, length, Job{std::nullopt, std::move(wave), {}});
+        }
+        return Begin(requested, std::nullopt, Job{std::nullopt, nullptr, std::move(text)});
+    }
+
+    std::uint64_t WordsRendered() const { return shared_->rendered.load(); }
+
+    std::optional<Clock::time_point> LastFirstWrite() const {
+        const std::int64_t t = shared_->firstWrite.load();
+        if (t == 0)
+            return std::nullopt;
+        return Clock::time_point(Clock::duration(t));
+    }
+
+private:
+    bool MayStart(Clock::time_point requested) const {
+        // A worker still inside a call to a frozen server is busy too.
+        return !shared_->busy.load() && Ticks(requested) >= shared_->retryServerAt.load();
+    }
+
+    // Hands the job to the worker; its length where it is known, or nothing
+    // for a word still to be rendered.
+    std::optional<std::uint64_t> Begin(Clock::time_point requested,
+                                       std::optional<Clock::duration> length, Job job) {
         bool idle = false;
         if (!shared_->busy.compare_exchange_strong(idle, true))
             return std::nullopt;
         std::lock_guard lock(shared_->mutex);
-        shared_->BeginJob(requested, length);
+        if (length)
+            shared_->BeginJob(requested, *length);
+        else
+            shared_->BeginRendering(requested);
         if (!worker_.joinable())
             worker_ = std::thread([shared = shared_] { RunWorker(shared); });
-        shared_->job = std::move(opened);
+        shared_->job = std::move(job);
         const std::uint64_t number = ++shared_->jobsStarted;
         shared_->toWorker.notify_one();
         return number;
     }
 
+public:
     // Waits until job number has ended, or its deadline has passed; true when
     // it was heard. On the event loop's thread the loop goes on meanwhile,
     // without input and timers. A sound not ended by its deadline counts as
@@ -397,7 +524,9 @@ public:
         while (shared_->jobsEnded < number) {
             if (shared_->givenUp || Clock::now() >= shared_->deadline) {
                 shared_->givenUp = true;
-                const bool absent = shared_->stage != Stage::Waiting;
+                // A word not rendered in time says nothing of the server.
+                const bool absent =
+                    shared_->stage == Stage::Connecting || shared_->stage == Stage::Playing;
                 lock.unlock();
                 if (absent)
                     shared_->StartBackOff();
@@ -441,8 +570,41 @@ void TSound::PlayAsync(const std::string& pathCp932) {
     player_->Start(pathCp932);
 }
 
+bool TSound::PlaySync(const SpokenWord& word) {
+    const auto job = player_->Start(word);
+    return job && player_->WaitFor(*job);
+}
+
+void TSound::PlayAsync(const SpokenWord& word) {
+    player_->Start(word);
+}
+
+bool TSound::CanSpeak(const SpokenWord& word) {
+    return SpeechEngine::Get() && !SpeakableText(word.textCp932).empty();
+}
+
+bool TSound::CanSpeak(const std::string& wordCp932) {
+    return CanSpeak(SpokenWord{wordCp932});
+}
+
+bool TSound::PlayWordSync(const std::string& wordCp932) {
+    return PlaySync(SpokenWord{wordCp932});
+}
+
+void TSound::PlayWordAsync(const std::string& wordCp932) {
+    PlayAsync(SpokenWord{wordCp932});
+}
+
 bool TSound::IsPlaying() const {
     return player_->IsPlaying();
+}
+
+std::uint64_t TSound::WordsRendered() const {
+    return player_->WordsRendered();
+}
+
+std::optional<std::chrono::steady_clock::time_point> TSound::LastFirstWrite() const {
+    return player_->LastFirstWrite();
 }
 
 } // namespace vokabo

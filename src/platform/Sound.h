@@ -14,12 +14,19 @@
 // length and a second: the sound then counts as failed and the server as
 // unreachable. A server that answers but starts the stream late (a sink that
 // wakes from suspend) gets longer: a sound's time counts from its start.
+//
+// A word without a sound file of its own can be spoken instead by the
+// synthesized voice (SpeechEngine.h), rendered into memory on the worker and
+// played the same way, under the same refusals and limits; a word rendered
+// once is played from the player's memory afterwards (SpeechCache.h).
 #pragma once
 
 #include "ports/SoundPlayer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vokabo {
@@ -46,6 +53,12 @@ struct SoundLimits {
     std::chrono::milliseconds leaveWorkerAfter{300};
 };
 
+// A word to be spoken by the synthesized voice: a dictionary line's word
+// (CP932, as it stands: "look after" is spoken whole).
+struct SpokenWord {
+    std::string textCp932;
+};
+
 class TSound : public SoundPlayer {
 public:
     TSound();
@@ -68,8 +81,30 @@ public:
     // Starts the file and returns at once; the same refusals, unreported.
     void PlayAsync(const std::string& pathCp932) override;
 
+    // The same for a word spoken by the voice. The word is rendered on the
+    // worker, so the limits above count from when its sound is ready; a word
+    // spoken before comes from memory. Refused at once when the word cannot
+    // be spoken (CanSpeak).
+    bool PlaySync(const SpokenWord& word);
+    void PlayAsync(const SpokenWord& word);
+    // The word has something to say and the voice's library can be loaded
+    // (the first call loads it). A word that cannot be spoken is left to
+    // the rules for a line whose sound cannot be played.
+    static bool CanSpeak(const SpokenWord& word);
+
+    // The port's side of the same: a word of a line that names no sound file.
+    bool CanSpeak(const std::string& wordCp932) override;
+    bool PlayWordSync(const std::string& wordCp932) override;
+    void PlayWordAsync(const std::string& wordCp932) override;
+
     // A sound of this player is playing now.
     bool IsPlaying() const;
+
+    // For tests and measurements: how many words this player has rendered
+    // (a word from its memory is not counted), and when the last sound's
+    // first samples were handed to the sound server.
+    std::uint64_t WordsRendered() const;
+    std::optional<std::chrono::steady_clock::time_point> LastFirstWrite() const;
 
 private:
     class Player;

@@ -225,7 +225,7 @@ void TMainForm::ShowWrong(const std::optional<WrongAnswerShown>& shown) {
         return;
     if (shown) {
         wrongForm_->SetAnser(shown->answer);
-        wrongForm_->SetWaveFile(shown->wavePath);
+        wrongForm_->SetLineSound(shown->sound);
     }
     wrongForm_->ShowWrong();
 }

@@ -181,33 +181,38 @@ QWidget* TForm_SetEnv::BuildPage3() {
         QStringLiteral("現在の問題は飛ばして、次の問題へ移行する(&N)"));
 
     QGroupBox* speak = MakeGroup(
-        page, "GroupBox4", QStringLiteral("単語を自動で発音するタイミング"), {8, 80, 491, 170});
+        page, "GroupBox4", QStringLiteral("単語を自動で発音するタイミング"), {8, 80, 491, 146});
     const int columns[] = {30, 150, 270};
     MakeLabel(speak, "Label19",
               QStringLiteral("単語入力・単語の4択・単語のスペル4択 問題の時の発音タイミング"),
-              {12, 22, 467, 16});
+              {12, 20, 467, 16});
     MakeCheckBox(speak, "CheckBox_WavPlayTangoStart", QStringLiteral("出題時(&1)"),
-                 {columns[0], 42, 110, 18});
+                 {columns[0], 38, 110, 18});
     MakeCheckBox(speak, "CheckBox_WavPlayTangoRight", QStringLiteral("正解時(&2)"),
-                 {columns[1], 42, 110, 18});
+                 {columns[1], 38, 110, 18});
     MakeCheckBox(speak, "CheckBox_WavPlayTangoWrong", QStringLiteral("不正解時(&3)"),
-                 {columns[2], 42, 110, 18});
+                 {columns[2], 38, 110, 18});
     MakeLabel(
         speak, "Label20",
         QStringLiteral("意味の入力・意味の4択・意味の自由文字数入力 問題の時の発音タイミング"),
-        {12, 70, 467, 16});
+        {12, 60, 467, 16});
     MakeCheckBox(speak, "CheckBox_WavPlayMeanStart", QStringLiteral("出題時(&4)"),
-                 {columns[0], 90, 110, 18});
+                 {columns[0], 78, 110, 18});
     MakeCheckBox(speak, "CheckBox_WavPlayMeanRight", QStringLiteral("正解時(&5)"),
-                 {columns[1], 90, 110, 18});
+                 {columns[1], 78, 110, 18});
     MakeCheckBox(speak, "CheckBox_WavPlayMeanWrong", QStringLiteral("不正解時(&6)"),
-                 {columns[2], 90, 110, 18});
+                 {columns[2], 78, 110, 18});
     MakeLabel(speak, "Label21", QStringLiteral("単語発音 問題の時の発音タイミング"),
-              {12, 118, 467, 16});
+              {12, 100, 467, 16});
     MakeCheckBox(speak, "CheckBox_WavPlayWaveRight", QStringLiteral("正解時(&7)"),
-                 {columns[1], 138, 110, 18});
+                 {columns[1], 118, 110, 18});
     MakeCheckBox(speak, "CheckBox_WavPlayWaveWrong", QStringLiteral("不正解時(&8)"),
-                 {columns[2], 138, 110, 18});
+                 {columns[2], 118, 110, 18});
+    // Below the timings, which it widens to every word: the voice speaks a
+    // word wherever its wave file would be played.
+    MakeCheckBox(page, "CheckBox_SpeakWithoutWave",
+                 QStringLiteral("WAVEファイルが指定されていない単語は合成音声で読み上げる(&Y)"),
+                 {12, 232, 485, 18});
     return page;
 }
 

@@ -95,9 +95,16 @@ void TForm_Wrong::SetAnser(const std::string& textCp932) {
 }
 
 void TForm_Wrong::SetWaveFile(const std::optional<std::string>& wavePathCp932) {
+    std::optional<LineSound> line;
     if (wavePathCp932)
-        WaveFileName = *wavePathCp932;
-    BitBtn_Pronunciation->setEnabled(wavePathCp932.has_value());
+        line = LineSound{LineSound::Kind::WaveFile, *wavePathCp932};
+    SetLineSound(line);
+}
+
+void TForm_Wrong::SetLineSound(const std::optional<LineSound>& line) {
+    if (line)
+        lineSound_ = *line;
+    BitBtn_Pronunciation->setEnabled(line.has_value());
 }
 
 void TForm_Wrong::ShowWrong() {
@@ -116,7 +123,10 @@ void TForm_Wrong::ShowWrong() {
 }
 
 void TForm_Wrong::BitBtn_PronunciationClick() {
-    PlayWave(WaveFileName);
+    if (lineSound_.kind == LineSound::Kind::Voice)
+        PlayWord(lineSound_.textCp932);
+    else
+        PlayWave(lineSound_.textCp932);
 }
 
 void TForm_Wrong::Timer_DeadKeyTimer() {
@@ -127,6 +137,10 @@ void TForm_Wrong::Timer_DeadKeyTimer() {
 
 void TForm_Wrong::PlayWave(const std::string& pathCp932) {
     sound_.PlaySync(pathCp932);
+}
+
+void TForm_Wrong::PlayWord(const std::string& wordCp932) {
+    sound_.PlayWordSync(wordCp932);
 }
 
 } // namespace vokabo

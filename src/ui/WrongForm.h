@@ -4,6 +4,8 @@
 // unseen. Made once and reused; the study run decides what it shows.
 #pragma once
 
+#include "study/LineSound.h"
+
 #include <QDialog>
 #include <optional>
 #include <string>
@@ -29,6 +31,8 @@ public:
     // A path enables the pronunciation button for it; nothing disables the
     // button and keeps the path of the last word that had a wave file.
     void SetWaveFile(const std::optional<std::string>& wavePathCp932);
+    // The same for the line's sound, a wave file or its word in the voice.
+    void SetLineSound(const std::optional<LineSound>& line);
     // Shows the dialog for a wrong answer and returns when it has been closed,
     // whichever way.
     void ShowWrong();
@@ -42,11 +46,14 @@ protected:
     // has ended. Virtual so that a test can see the request while the player
     // makes no sound it could hear.
     virtual void PlayWave(const std::string& pathCp932);
+    // The same for a word in the synthesized voice.
+    virtual void PlayWord(const std::string& wordCp932);
 
 private:
     SoundPlayer& sound_;
-    // The word's wave file, its folder joined by the caller.
-    std::string WaveFileName;
+    // The last word's sound: its wave file, its folder joined by the caller,
+    // or the word for the voice.
+    LineSound lineSound_;
 
     QLabel* Label_Wrong = nullptr;
     QLabel* Label_TimeUp = nullptr;

@@ -75,10 +75,26 @@ public:
         playedPaths.push_back(path);
         Log("play async " + Base(path));
     }
+    // A voice only when the test gives one; an empty word has nothing to say.
+    bool CanSpeak(const std::string& word) override {
+        ++voiceAsked;
+        return voice && !word.empty();
+    }
+    bool PlayWordSync(const std::string& word) override {
+        spokenWords.push_back(word);
+        Log("speak sync " + Cp932ToUtf8(word));
+        if (onPlaySync)
+            onPlaySync();
+        return true;
+    }
+    void PlayWordAsync(const std::string& word) override {
+        spokenWords.push_back(word);
+        Log("speak async " + Cp932ToUtf8(word));
+    }
     void ShowWrong(const std::optional<WrongAnswerShown>& shown) override {
         // Neither timer runs while the dialog is open.
         Log(std::string("wrong ") + (shown ? Cp932ToUtf8(shown->answer) : "(as before)") +
-            (shown && shown->wavePath ? " [" + Base(*shown->wavePath) + "]" : "") +
+            (shown && shown->sound ? " [" + Shown(*shown->sound) + "]" : "") +
             (timerWait || pause ? " TIMER ON" : ""));
         if (onWrong)
             onWrong();
@@ -110,6 +126,12 @@ public:
     std::vector<std::string> log;
     // Every sound asked for, with its whole path.
     std::vector<std::string> playedPaths;
+    // Every word asked of the voice (CP932).
+    std::vector<std::string> spokenWords;
+    // The player can make the voice.
+    bool voice = false;
+    // How often the run asked whether the voice can be made.
+    int voiceAsked = 0;
     RunControls controls;
     bool pronunciation = false;
     std::optional<FocusTarget> focus;
@@ -132,6 +154,10 @@ public:
 
 private:
     void Log(std::string line) { log.push_back(std::move(line)); }
+    static std::string Shown(const LineSound& line) {
+        return line.kind == LineSound::Kind::Voice ? "voice " + Cp932ToUtf8(line.textCp932)
+                                                   : Base(line.textCp932);
+    }
     static std::string Base(const std::string& path) {
         const std::string utf8 = Cp932ToUtf8(path);
         const auto slash = utf8.rfind('/');

@@ -28,6 +28,16 @@ private slots:
         QVERIFY(!sound.PlaySync(kRight));
         QVERIFY(clock.elapsed() < 2000);
     }
+
+    void everyWordIsSilent() {
+        vokabo::TSound sound;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!sound.PlaySync(vokabo::SpokenWord{"apple"}));
+        sound.PlayAsync(vokabo::SpokenWord{"look after"});
+        QVERIFY(!sound.IsPlaying());
+        QVERIFY(clock.elapsed() < 2000);
+    }
 };
 
 QTEST_GUILESS_MAIN(SoundWithoutLibrariesTest)

@@ -54,7 +54,10 @@ class SearchTest : public QObject {
             text += Sjis(line) + "\r\n";
         folder_.Write(QStringLiteral("Dictionary/Fruits.csv"), text);
         folder_.Write(QStringLiteral("Dictionary/Other.csv"), Sjis("other,ほか\r\n"));
-        folder_.WriteSettings({"AnserType=7", "DictionaryFileName=Fruits.csv"});
+        // The search's own rule for lines without a wave file: with the voice
+        // on, those lines are spoken instead (spoken_words_ui_test).
+        folder_.WriteSettings(
+            {"AnserType=7", "DictionaryFileName=Fruits.csv", "IsSpeakWithoutWave=0"});
         form_ = &harness_.StartShown(folder_);
         return *form_;
     }

@@ -123,6 +123,8 @@ const ControlRow kControls[] = {
     {2, "Label21", "QLabel", "単語発音 問題の時の発音タイミング"},
     {2, "CheckBox_WavPlayWaveRight", "QCheckBox", "正解時(&7)"},
     {2, "CheckBox_WavPlayWaveWrong", "QCheckBox", "不正解時(&8)"},
+    {2, "CheckBox_SpeakWithoutWave", "QCheckBox",
+     "WAVEファイルが指定されていない単語は合成音声で読み上げる(&Y)"},
     {3, "CheckBox_IsPluralProblem", "QCheckBox", "問題欄の表示を複数行で表示する(&P)"},
     {3, "CheckBox_SaveDefaultAnserWay", "QCheckBox",
      "次回起動時に、現在使用中の「学習方法」をデフォルトにする(&S)"},

@@ -107,8 +107,12 @@ class StudyRunUiTest : public QObject {
     TMainForm& Start(const std::string& dictionary, const QStringList& settings) {
         Write("Dictionary/d.csv", dictionary);
         // File order, no countdown, no blocks, unless the test says otherwise.
+        // No voice either: these runs hear the design's sounds, and a word
+        // spoken with no server here would keep the player from the server
+        // a later test starts (spoken_words_ui_test hears the voice).
         QStringList lines{"DictionaryFileName=d.csv"};
-        for (const char* key : {"IsRandomProblem", "IsAnserTime", "IsDictionaryBlock"})
+        for (const char* key :
+             {"IsRandomProblem", "IsAnserTime", "IsDictionaryBlock", "IsSpeakWithoutWave"})
             if (settings.filter(QRegularExpression(QStringLiteral("^%1=").arg(key))).isEmpty())
                 lines << QStringLiteral("%1=0").arg(key);
         lines << settings;

@@ -121,6 +121,13 @@ std::string DictionarySearch::Cell(std::size_t row, int column) const {
     return CellOf(SplitCommaText(Line(row)), column);
 }
 
+std::optional<std::string> DictionarySearch::WaveName(std::size_t row) const {
+    std::vector<std::string> fields = SplitCommaText(Line(row));
+    if (fields.size() <= 2)
+        return std::nullopt;
+    return std::move(fields[2]);
+}
+
 void DictionarySearch::SortRows(int column, std::size_t* follow) {
     const auto cellText = [this, column](std::size_t row, std::string& scratch) {
         const std::optional<std::string_view> cell =

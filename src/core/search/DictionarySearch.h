@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     // 1 the meaning, 2 the wave-file name.
     SearchCells Cells(std::size_t row) const;
     std::string Cell(std::size_t row, int column) const;
+    // Field 2 of row's line as it stands; nothing when the line has none
+    // (where the cell shows a blank).
+    std::optional<std::string> WaveName(std::size_t row) const;
 
     // A click on a column's header: its direction turns (ascending at first,
     // then each click the other way; each column keeps its own) and the rows

@@ -7,12 +7,32 @@
 #include "ports/SoundPlayer.h"
 #include "session/SessionView.h"
 #include "settings/IniFileUnit.h"
+#include "study/LineSound.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
 #include "study/WeakWords.h"
 #include "text/Cp932.h"
 
 namespace vokabo {
+
+namespace {
+
+// A result row's sound, by the rule of a run's line: its word (column 0) and
+// its wave-file name. Where the voice is not heard, a line without a wave
+// field keeps the search's own rule: its cell shows a blank, which names a
+// file (that plays nothing) and so enables the button.
+std::optional<LineSound> SearchRowSound(const DictionarySearch& search, std::size_t row,
+                                        const TIniFileUnit& settings, SoundPlayer& sound) {
+    if (std::optional<LineSound> line =
+            LineSoundOf(search.Cell(row, 0), search.WaveName(row), settings, sound))
+        return line;
+    const std::string cell = search.Cell(row, 2);
+    if (cell.empty())
+        return std::nullopt;
+    return LineSound{LineSound::Kind::WaveFile, settings.WaveFilePath(cell)};
+}
+
+} // namespace
 
 StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock, SoundPlayer& sound,
                            StudyHistory& history, const SessionViews& views)
@@ -111,11 +131,13 @@ void StudySession::Menu_Study_WeakWordsClick() {
 void StudySession::BitBtn_PronunciationClick(std::optional<std::size_t> selectedRow) {
     if (setup_.Mode() == atSearch) {
         if (selectedRow && *selectedRow < search_.RowCount())
-            sound_.PlayAsync(search_.PronunciationPath(*selectedRow, settings_));
+            if (const std::optional<LineSound> line =
+                    SearchRowSound(search_, *selectedRow, settings_, sound_))
+                PlayAsync(sound_, *line);
         return;
     }
-    if (const std::optional<std::string> path = run_.PronunciationPath())
-        sound_.PlayAsync(*path);
+    if (const std::optional<LineSound> line = run_.PronunciationSound())
+        PlayAsync(sound_, *line);
 }
 
 void StudySession::FormClose() {
@@ -209,7 +231,7 @@ std::optional<SearchSortShown> StudySession::SortSearch(int column,
 
 void StudySession::SearchRowChanged(std::size_t row) {
     if (row < search_.RowCount())
-        runView_.EnablePronunciation(search_.PronunciationEnabled(row));
+        runView_.EnablePronunciation(SearchRowSound(search_, row, settings_, sound_).has_value());
 }
 
 std::int32_t StudySession::Today() {

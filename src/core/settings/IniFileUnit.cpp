@@ -113,6 +113,7 @@ constexpr std::array kSettings{
     Number("IsWavPlayMeanWrong", &Ini::IsWavPlayMeanWrong, 1, 33),
     Number("IsWavPlayWaveRight", &Ini::IsWavPlayWaveRight, 0, 34),
     Number("IsWavPlayWaveWrong", &Ini::IsWavPlayWaveWrong, 1, 35),
+    Number("IsSpeakWithoutWave", &Ini::IsSpeakWithoutWave, 1, 36),
     // Weak words: read only; the settings dialog does not show it, so no
     // save writes it.
     Number("WeakWordRightCount", &Ini::WeakWordRightCount, 3, kNeverWritten),

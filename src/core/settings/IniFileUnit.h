@@ -104,6 +104,9 @@ public:
     std::int32_t IsWavPlayMeanWrong = 0;
     std::int32_t IsWavPlayWaveRight = 0;
     std::int32_t IsWavPlayWaveWrong = 0;
+    // A word whose dictionary line names no wave file is spoken by the
+    // synthesized voice wherever its file would be played.
+    std::int32_t IsSpeakWithoutWave = 0;
     // Weak words: the right answers in a row that take an entry's mark away
     // (below 1 counts as 1).
     std::int32_t WeakWordRightCount = 0;

@@ -9,7 +9,7 @@ namespace vokabo {
 using V = SetEnvValues;
 using S = TIniFileUnit;
 
-const std::array<SetEnvCheckBox, 22> SetEnvCheckBoxes = {{
+const std::array<SetEnvCheckBox, 23> SetEnvCheckBoxes = {{
     {"CheckBox_IsAnserTime", &V::IsAnserTime, &S::IsAnserTime},
     {"CheckBox_IsBlockStudy", &V::IsBlockStudy, &S::IsDictionaryBlock},
     {"CheckBox_IsBlockAutoNext", &V::IsBlockAutoNext, &S::IsBlockAutoNext},
@@ -27,6 +27,7 @@ const std::array<SetEnvCheckBox, 22> SetEnvCheckBoxes = {{
     {"CheckBox_WavPlayMeanWrong", &V::WavPlayMeanWrong, &S::IsWavPlayMeanWrong},
     {"CheckBox_WavPlayWaveRight", &V::WavPlayWaveRight, &S::IsWavPlayWaveRight},
     {"CheckBox_WavPlayWaveWrong", &V::WavPlayWaveWrong, &S::IsWavPlayWaveWrong},
+    {"CheckBox_SpeakWithoutWave", &V::SpeakWithoutWave, &S::IsSpeakWithoutWave},
     {"CheckBox_IsPluralProblem", &V::IsPluralProblem, &S::IsUseMemoProblem},
     {"CheckBox_SaveDefaultAnserWay", &V::SaveDefaultAnserWay, &S::SaveDefaultAnserWay},
     {"CheckBox_SaveDefaultDictionaryFile", &V::SaveDefaultDictionaryFile,

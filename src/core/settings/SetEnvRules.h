@@ -43,6 +43,7 @@ struct SetEnvValues {
     bool WavPlayMeanWrong = false;
     bool WavPlayWaveRight = false;
     bool WavPlayWaveWrong = false;
+    bool SpeakWithoutWave = false;
     // Page 4
     bool IsPluralProblem = false;
     bool SaveDefaultAnserWay = false;
@@ -88,7 +89,7 @@ struct SetEnvTextField {
     std::string TIniFileUnit::*setting;
 };
 
-extern const std::array<SetEnvCheckBox, 22> SetEnvCheckBoxes;
+extern const std::array<SetEnvCheckBox, 23> SetEnvCheckBoxes;
 extern const std::array<SetEnvNumberField, 6> SetEnvNumberFields;
 extern const std::array<SetEnvTextField, 3> SetEnvTextFields;
 

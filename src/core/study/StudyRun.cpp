@@ -215,7 +215,7 @@ int StudyRun::NextProblem() {
     }
     // The choices have split other lines since the problem's own.
     view_.EnablePronunciation(SplitProblemLine(dictionary_, problems_, ProblemNo) == 0 &&
-                              WavePath(dictionary_.Fields()).has_value());
+                              WordSound(dictionary_.Fields()).has_value());
     StartTimerWait();
     return ProblemNo;
 }
@@ -225,7 +225,7 @@ int StudyRun::ShowProblem() {
         return -1;
     // The choices split other lines into the same scratch list.
     const std::vector<std::string> fields = dictionary_.Fields();
-    const std::optional<std::string> wave = WavePath(fields);
+    const std::optional<LineSound> wave = WordSound(fields);
     switch (mode_) {
     case atTangoInput:
         view_.ShowQuestion(fields[2]);
@@ -258,7 +258,7 @@ int StudyRun::ShowProblem() {
                            Sjis(" 問目（単語を読上げます）"));
         // The number is on screen before the word is heard.
         view_.RepaintNow();
-        sound_.PlayAsync(*wave);
+        PlayAsync(sound_, *wave);
         return 0;
     default:
         return 0;
@@ -266,7 +266,7 @@ int StudyRun::ShowProblem() {
     // Speaking the word as the problem is shown, when the learner asked for it.
     if (wave &&
         WordSoundSetting(settings_.IsWavPlayTangoStart, settings_.IsWavPlayMeanStart, 0) == 1)
-        sound_.PlayAsync(*wave);
+        PlayAsync(sound_, *wave);
     return 0;
 }
 
@@ -299,11 +299,10 @@ int StudyRun::EnterAnser() {
     const std::vector<std::string> fields = dictionary_.Fields();
     if (mode_ == atWave && settings_.IsShowMean == 1)
         view_.ShowQuestion(fields[2]);
-    // An empty name would name the sound folder itself, which plays nothing.
-    if (const std::optional<std::string> wave = WavePath(fields);
+    if (const std::optional<LineSound> wave = WordSound(fields);
         wave && WordSoundSetting(settings_.IsWavPlayTangoRight, settings_.IsWavPlayMeanRight,
                                  settings_.IsWavPlayWaveRight) == 1)
-        sound_.PlaySync(*wave);
+        PlaySync(sound_, *wave);
     if (settings_.IsSoundRight == 1 && InRun())
         sound_.PlaySync(settings_.FromProgramDir(settings_.RightWaveName));
     if (!InRun())
@@ -353,17 +352,17 @@ void StudyRun::ShowWrongDialog() {
             shown->answer = f[2];
         else if (mode_ == atWave)
             shown->answer = f[1] + "\r\n" + f[2];
-        shown->wavePath = WavePath(f);
-        if (shown->wavePath &&
+        shown->sound = WordSound(f);
+        if (shown->sound &&
             WordSoundSetting(settings_.IsWavPlayTangoWrong, settings_.IsWavPlayMeanWrong,
                              settings_.IsWavPlayWaveWrong) == 1)
-            sound_.PlayAsync(*shown->wavePath);
-        lastWrongWave_ = shown->wavePath;
+            PlayAsync(sound_, *shown->sound);
+        lastWrongWave_ = shown->sound;
     }
     view_.ShowWrong(shown);
     // The hearing mode speaks the word again before it is typed anew.
     if (lastWrongWave_ && mode_ == atWave)
-        sound_.PlayAsync(*lastWrongWave_);
+        PlayAsync(sound_, *lastWrongWave_);
 }
 
 void StudyRun::EndOfPause() {
@@ -503,12 +502,12 @@ void StudyRun::ResetAnserInput() {
     }
 }
 
-std::optional<std::string> StudyRun::PronunciationPath() {
+std::optional<LineSound> StudyRun::PronunciationSound() {
     if (!InRun())
         return std::nullopt;
     if (SplitProblemLine(dictionary_, problems_, ProblemNo) != 0)
         return std::nullopt;
-    return WavePath(dictionary_.Fields());
+    return WordSound(dictionary_.Fields());
 }
 
 // --- Helpers --------------------------------------------------------------
@@ -521,10 +520,14 @@ void StudyRun::SetPause(std::optional<std::int32_t> intervalMs) {
     view_.SetWaitNextWaveStudy(intervalMs);
 }
 
-std::optional<std::string> StudyRun::WavePath(const std::vector<std::string>& fields) const {
-    if (fields.size() < 4 || fields[3].empty())
+std::optional<LineSound> StudyRun::WordSound(const std::vector<std::string>& fields) const {
+    // A problem line's fields: its index, then the dictionary line's.
+    if (fields.size() < 3)
         return std::nullopt;
-    return settings_.WaveFilePath(fields[3]);
+    std::optional<std::string_view> waveName;
+    if (fields.size() >= 4)
+        waveName = fields[3];
+    return LineSoundOf(fields[1], waveName, settings_, sound_);
 }
 
 std::int32_t StudyRun::WordSoundSetting(std::int32_t tango, std::int32_t mean,

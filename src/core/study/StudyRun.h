@@ -7,6 +7,7 @@
 
 #include "Random.h"
 #include "study/Choices.h"
+#include "study/LineSound.h"
 #include "study/ProblemListAhead.h"
 #include "study/StudyMode.h"
 
@@ -95,8 +96,8 @@ public:
     void UpdateProgress();
     void ResetAnserInput();
     // The word's sound of the problem now shown (BitBtn_Pronunciation), or
-    // nothing when its line names none or cannot be split.
-    std::optional<std::string> PronunciationPath();
+    // nothing when its line has none or cannot be split.
+    std::optional<LineSound> PronunciationSound();
     // Moves the block number on after a finished run.
     void NextBlock();
 
@@ -122,8 +123,8 @@ private:
     void EndOfPause();
     void ShowWrongDialog();
     void SetPause(std::optional<std::int32_t> intervalMs);
-    // The word's sound of the problem whose fields are given, when it names one.
-    std::optional<std::string> WavePath(const std::vector<std::string>& fields) const;
+    // The word's sound of the problem whose fields are given, when it has one.
+    std::optional<LineSound> WordSound(const std::vector<std::string>& fields) const;
     // The setting of the current mode among the three word-sound settings of
     // one moment (modes 0-2, 3-5 and the hearing mode).
     std::int32_t WordSoundSetting(std::int32_t tango, std::int32_t mean, std::int32_t wave) const;
@@ -160,7 +161,7 @@ private:
     // countdown is on (IsAnserTime, TimerWait): not a state of the run.
     bool timerWaitArmed_ = false;
     // The sound of the wrong-answer dialog's last showing.
-    std::optional<std::string> lastWrongWave_;
+    std::optional<LineSound> lastWrongWave_;
 
     // Starts a run in mode over the whole problem list or, for weakRun, over
     // the weak entries; a run that asks nothing is not recorded.

@@ -6,6 +6,7 @@
 
 #include "history/StudyHistory.h"
 #include "study/Choices.h"
+#include "study/LineSound.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,8 +38,8 @@ enum class FocusTarget { Answer, Enter, Start };
 
 // The right answer as the wrong-answer dialog shows it.
 struct WrongAnswerShown {
-    std::string answer;                  // Memo_Anser, lines separated by CR LF
-    std::optional<std::string> wavePath; // the word's sound; nothing disables the button
+    std::string answer;             // Memo_Anser, lines separated by CR LF
+    std::optional<LineSound> sound; // the word's sound; nothing disables the button
 };
 
 class StudyView {

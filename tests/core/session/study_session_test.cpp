@@ -234,6 +234,51 @@ TEST_F(StudySessionTest, ASearchSelectsItsFirstRowAndSetsThePronunciationFromIt)
     }
 }
 
+// The search's play button by the rule of a run's line: a named file is kept;
+// a line that names none has its word spoken where the voice can be made,
+// and otherwise keeps the search's own rule (a missing field shows a blank
+// cell, which names a file, so the button is enabled; an empty one does not).
+TEST_F(StudySessionTest, TheSearchsPlayButtonSpeaksALineWithoutAWaveFile) {
+    const struct {
+        std::size_t row; // 0 "a": no field, 1 "b": an empty field, 5 "f": f.wav
+        std::int32_t setting;
+        bool voice;
+        bool enabled;
+        const char* heard; // "file:name" or "voice:word"; empty: nothing
+    } cases[] = {
+        {5, 0, false, true, "file:f.wav"}, {5, 1, true, true, "file:f.wav"},
+        {0, 0, true, true, "file: "},      {0, 1, false, true, "file: "},
+        {0, 1, true, true, "voice:a"},     {1, 0, true, false, ""},
+        {1, 1, false, false, ""},          {1, 1, true, true, "voice:b"},
+    };
+    session_->ComboBox_AnserTypeChange(atSearch);
+    ASSERT_TRUE(session_->SearchDictionary("", SearchFields::WordAndMeaning));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + ", setting " + std::to_string(c.setting) +
+                     (c.voice ? ", voice" : ", no voice"));
+        settings_->IsSpeakWithoutWave = c.setting;
+        runView_.voice = c.voice;
+        runView_.playedPaths.clear();
+        runView_.spokenWords.clear();
+        runView_.pronunciation = !c.enabled;
+        session_->SearchRowChanged(c.row);
+        EXPECT_EQ(runView_.pronunciation, c.enabled);
+        session_->BitBtn_PronunciationClick(c.row);
+        const std::string heard = c.heard;
+        if (heard.starts_with("file:")) {
+            ASSERT_EQ(runView_.playedPaths.size(), 1u);
+            EXPECT_EQ(runView_.playedPaths[0], folder_.Path("Wave/") + heard.substr(5));
+            EXPECT_TRUE(runView_.spokenWords.empty());
+        } else if (heard.starts_with("voice:")) {
+            EXPECT_EQ(runView_.spokenWords, std::vector<std::string>{heard.substr(6)});
+            EXPECT_TRUE(runView_.playedPaths.empty());
+        } else {
+            EXPECT_TRUE(runView_.playedPaths.empty());
+            EXPECT_TRUE(runView_.spokenWords.empty());
+        }
+    }
+}
+
 TEST_F(StudySessionTest, ASortKeepsTheSelectedEntrySelected) {
     ASSERT_TRUE(session_->SearchDictionary("", SearchFields::WordAndMeaning));
     // Sorting the words twice turns them round: "b" (row 1) ends at row 4.

@@ -57,6 +57,7 @@ const std::vector<std::pair<const char*, Number>> kNumbers = {
     {"IsWavPlayMeanWrong", &TIniFileUnit::IsWavPlayMeanWrong},
     {"IsWavPlayWaveRight", &TIniFileUnit::IsWavPlayWaveRight},
     {"IsWavPlayWaveWrong", &TIniFileUnit::IsWavPlayWaveWrong},
+    {"IsSpeakWithoutWave", &TIniFileUnit::IsSpeakWithoutWave},
 };
 
 const std::vector<std::pair<const char*, Text>> kTexts = {
@@ -138,6 +139,7 @@ TEST(TIniFileUnit, FirstStartUnderAnyNameRunsOnDefaultsAndWritesNothing) {
         {&TIniFileUnit::IsWavPlayMeanWrong, 1},
         {&TIniFileUnit::IsWavPlayWaveRight, 0},
         {&TIniFileUnit::IsWavPlayWaveWrong, 1},
+        {&TIniFileUnit::IsSpeakWithoutWave, 1},
     };
     for (std::size_t i = 0; i < std::size(defaults); ++i)
         EXPECT_EQ(ini.*defaults[i].first, defaults[i].second) << "field " << i;
@@ -302,7 +304,8 @@ TEST(TIniFileUnit, SaveIniFileOnANewFileWritesEveryKeyInItsOrder) {
                                                "IsWavPlayMeanRight",
                                                "IsWavPlayMeanWrong",
                                                "IsWavPlayWaveRight",
-                                               "IsWavPlayWaveWrong"};
+                                               "IsWavPlayWaveWrong",
+                                               "IsSpeakWithoutWave"};
     EXPECT_EQ(KeysInOrder(content), expected);
 
     // With both flags off, the keys they guard are left out.
@@ -359,7 +362,7 @@ TEST(TIniFileUnit, SaveIniFileKeepsOtherSectionsAndKeys) {
     EXPECT_TRUE(content.starts_with("; my notes\r\n[Window]\r\nLeft=10\r\n\r\n[Vokabo]\r\n"
                                     "TimerWait=21\r\nMyOwnKey=kept\r\nDictionaryDir="))
         << content;
-    EXPECT_TRUE(content.ends_with("IsWavPlayWaveWrong=1\r\n\r\n[After]\r\nX=1\r\n")) << content;
+    EXPECT_TRUE(content.ends_with("IsSpeakWithoutWave=1\r\n\r\n[After]\r\nX=1\r\n")) << content;
 }
 
 TEST(TIniFileUnit, SaveAnserTypeWritesOnlyUnderItsFlag) {

@@ -40,6 +40,7 @@ const std::map<std::string, std::int32_t TIniFileUnit::*> kCheckBoxSettings = {
     {"CheckBox_WavPlayMeanWrong", &TIniFileUnit::IsWavPlayMeanWrong},
     {"CheckBox_WavPlayWaveRight", &TIniFileUnit::IsWavPlayWaveRight},
     {"CheckBox_WavPlayWaveWrong", &TIniFileUnit::IsWavPlayWaveWrong},
+    {"CheckBox_SpeakWithoutWave", &TIniFileUnit::IsSpeakWithoutWave},
     {"CheckBox_IsPluralProblem", &TIniFileUnit::IsUseMemoProblem},
     {"CheckBox_SaveDefaultAnserWay", &TIniFileUnit::SaveDefaultAnserWay},
     {"CheckBox_SaveDefaultDictionaryFile", &TIniFileUnit::SaveDefaultDictionaryFile},
@@ -202,6 +203,7 @@ TEST_F(SetEnvRulesTest, DefaultsResetTheSettingsObjectAtOnceAndWriteNothing) {
     expected.WavPlayTangoWrong = true;
     expected.WavPlayMeanWrong = true;
     expected.WavPlayWaveWrong = true;
+    expected.SpeakWithoutWave = true;
     expected.SaveDefaultAnserWay = true;
     expected.SaveDefaultDictionaryFile = true;
     expected.AgeinInterval1 = 3;
