@@ -63,7 +63,7 @@ public:
     void SetDialogs(TForm_Finish* finish, TForm_Wrong* wrong);
 
     // The history viewer, made hidden after the dialogs of a run; wires
-    // Menu_Study_History to it (MainFormHistory.cpp).
+    // Menu_Study_History to it.
     void SetHistoryForm(TForm_StudyHistory* history);
 
     // The file dialog of the import command; nothing for the desktop's own
@@ -98,10 +98,10 @@ public slots:
     // Speaks the current problem's word, or the selected search result's.
     void BitBtn_PronunciationClick();
 
-    // Opens the history viewer (MainFormHistory.cpp).
+    // Opens the history viewer.
     void Menu_Study_HistoryClick();
 
-    // The settings dialog (MainFormSettings.cpp).
+    // The settings dialog.
     void Menu_SetEnvClick();
 
     // Weak words and the progress chart (MainFormWeak.cpp).
@@ -129,9 +129,6 @@ private:
     // A digit key picks choice k (0..3) as a click does.
     void PickChoice(int k);
     void WireStudy();
-
-    // The settings dialog's side (MainFormSettings.cpp).
-    void WireSettings();
 
     // What the tool bar and the creation steps show, through StudySetupView.
     void ShowMode(std::optional<StudyMode> mode) override;
