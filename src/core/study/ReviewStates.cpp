@@ -341,6 +341,7 @@ void ReviewStates::Load() {
     states_.Parse(result == EntryFileRead::Read ? std::move(text) : std::string());
     for (const PendingAnswer& a : pending_)
         Apply(states_, a);
+    ++version_;
 }
 
 std::int32_t ReviewStates::Today() const {
@@ -378,6 +379,7 @@ bool ReviewStates::Answer(const std::string& dictionary, std::string_view word,
                     AimedRetention()};
     if (!Apply(states_, a))
         return false;
+    ++version_;
     pending_.push_back(std::move(a));
     return true;
 }
@@ -413,6 +415,8 @@ SaveOutcome ReviewStates::SaveStates() {
                     outcome = SaveOutcome::Saved;
             }
             states_ = std::move(updated);
+            // Another running copy's states may have come with the read.
+            ++version_;
         }
     }
     if (outcome == SaveOutcome::Saved)
@@ -431,12 +435,33 @@ std::string ReviewStates::SaveErrorText(SaveOutcome outcome) const {
     return Sjis(why) + Sjis("\n復習の記録のファイル:") + fileName_;
 }
 
-std::vector<ReviewStates::DueLine> ReviewStates::DueLines(const std::string& dictionary,
-                                                          const LineList& lines) const {
+const std::vector<ReviewStates::DueLine>& ReviewStates::DueLines(const std::string& dictionary,
+                                                                 const LineList& lines) const {
+    const std::int32_t today = Today();
+    // The weak pointers alive mean the same list, not one made since at the
+    // same address.
+    if (due_.valid && due_.dictionary == dictionary && due_.size == lines.size() &&
+        due_.today == today && due_.version == version_ && due_.text.lock() == lines.Buffer() &&
+        due_.spans.lock() == lines.Spans())
+        return due_.lines;
+    due_.valid = false;
+    due_.lines = FindDueLines(dictionary, lines, today);
+    due_.dictionary = dictionary;
+    due_.text = lines.Buffer();
+    due_.spans = lines.Spans();
+    due_.size = lines.size();
+    due_.today = today;
+    due_.version = version_;
+    due_.valid = true;
+    return due_.lines;
+}
+
+std::vector<ReviewStates::DueLine> ReviewStates::FindDueLines(const std::string& dictionary,
+                                                              const LineList& lines,
+                                                              std::int32_t today) const {
     std::vector<DueLine> due;
     if (dictionary.empty())
         return due;
-    const std::int32_t today = Today();
     std::unordered_map<std::string, std::int32_t> dueEntries;
     // A bit per hash's low bits turns away nearly every line that is no due
     // entry with one test.

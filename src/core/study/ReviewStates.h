@@ -21,6 +21,7 @@
 #include "study/Fsrs.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -127,7 +128,10 @@ public:
         std::int32_t dueDay;
         std::int32_t line;
     };
-    std::vector<DueLine> DueLines(const std::string& dictionary, const LineList& lines) const;
+    // Kept for the lines, day and states last asked about, so that the
+    // count and the review run's start after an idle moment cost nothing.
+    const std::vector<DueLine>& DueLines(const std::string& dictionary,
+                                         const LineList& lines) const;
     std::size_t DueCount(const std::string& dictionary, const LineList& lines) const;
 
     // The entries of the dictionary (or of all, given none) falling due on
@@ -161,6 +165,21 @@ private:
     std::string fileName_;
     ReviewStateFile states_;
     std::vector<PendingAnswer> pending_;
+    // Counts every change of the states held, for the due lines kept.
+    std::uint64_t version_ = 0;
+    struct DueCache {
+        std::string dictionary;
+        std::weak_ptr<const std::string> text;
+        std::weak_ptr<const std::vector<LineList::Span>> spans;
+        std::size_t size = 0;
+        std::int32_t today = 0;
+        std::uint64_t version = 0;
+        bool valid = false;
+        std::vector<DueLine> lines;
+    };
+    mutable DueCache due_;
+    std::vector<DueLine> FindDueLines(const std::string& dictionary, const LineList& lines,
+                                      std::int32_t today) const;
 };
 
 // The problem list of a review run: the due lines in their order, entries
