@@ -34,6 +34,7 @@ TMainForm::TMainForm(TIniFileUnit& settings, Prompt& prompt, Launcher& launcher,
     Wire();
     WireStudy();
     WireWeakWords(); // weak words and the progress chart
+    WireReview();    // the daily review
     CenterOnScreen(this);
 }
 

@@ -103,6 +103,9 @@ public slots:
     void Menu_Study_WeakWordsClick();
     void Menu_Study_ProgressChartClick();
 
+    // The daily review (MainFormReview.cpp).
+    void Menu_Study_ReviewClick();
+
     // The search mode (MainFormSearch.cpp).
     void SearchDictionary();
     void ListView_SearchColumnClick(int column);
@@ -151,6 +154,7 @@ private:
 
     // The session's own displays, through SessionView.
     void ShowWeakWordCount(const std::optional<std::string>& text) override;
+    void ShowReviewCount(const std::optional<std::string>& text) override;
     // Once the window has painted, when the session asks: the next run's
     // problem list is built while the window is idle, not when the start
     // button is pressed.
@@ -159,6 +163,8 @@ private:
 
     // Weak words and the progress chart (MainFormWeak.cpp).
     void WireWeakWords();
+    // The daily review (MainFormReview.cpp).
+    void WireReview();
 
     // What a run shows, through StudyView.
     void ApplyControls(const RunControls& controls) override;
@@ -257,6 +263,9 @@ private:
     QAction* Menu_Study_WeakWords = nullptr;
     QAction* Menu_Study_ProgressChart = nullptr;
     QLabel* Label_WeakWordCount = nullptr;
+    QAction* Menu_Study_Review = nullptr;
+    QLabel* Label_ReviewCount = nullptr;
+    QTimer* Timer_Day = nullptr;
     QAction* Menu_SetEnv = nullptr;
     QAction* Menu_Help_Help = nullptr;
     QAction* Menu_Help_Version = nullptr;

@@ -110,6 +110,7 @@ void TMainForm::ApplyControls(const RunControls& c) {
     // Weak words and the progress chart: locked like the history viewer.
     Menu_Study_WeakWords->setEnabled(c.menus);
     Menu_Study_ProgressChart->setEnabled(c.menus);
+    Menu_Study_Review->setEnabled(c.menus);
     ProblemDisplay()->setEnabled(c.problemDisplay);
 
     const bool typed = c.answer == AnswerInput::Typed;
