@@ -8,6 +8,7 @@
 #include "history/StudyHistory.h"
 #include "ports/Clock.h"
 #include "settings/IniFileUnit.h"
+#include "settings/SetEnvRules.h"
 #include "study/Fsrs.h"
 #include "study/ProblemList.h"
 #include "study/ReviewStates.h"
@@ -290,6 +291,39 @@ TEST_F(ReviewStatesTest, ForecastAndObservedRetention) {
     EXPECT_DOUBLE_EQ(copy_.states.AimedRetention(), 0.99);
     copy_.settings.ReviewRetention = 5;
     EXPECT_DOUBLE_EQ(copy_.states.AimedRetention(), 0.70);
+}
+
+} // namespace
+} // namespace vokabo
+
+namespace vokabo {
+namespace {
+
+// The setting: 90 unless set, read from the file, written on its own; a
+// full save writes the keys it always wrote and leaves it as it stands.
+TEST(ReviewRetentionSetting, ReadWrittenOnItsOwnAndKeptByAFullSave) {
+    test::TempFolder folder;
+    {
+        TIniFileUnit settings(folder.Path("vokabo"));
+        EXPECT_EQ(settings.ReviewRetention, 90);
+        settings.SaveIniFile();
+        EXPECT_EQ(folder.Read("vokabo.ini").value_or("").find("ReviewRetention"),
+                  std::string::npos);
+        settings.SaveReviewRetention(85);
+        settings.SaveIniFile();
+    }
+    TIniFileUnit again(folder.Path("vokabo"));
+    EXPECT_EQ(again.ReviewRetention, 85);
+    EXPECT_NE(folder.Read("vokabo.ini").value_or("").find("\r\nReviewRetention=85\r\n"),
+              std::string::npos);
+    // The dialog's rules keep the field within 70 to 99.
+    again.ReviewRetention = 150;
+    EXPECT_EQ(SetEnvFromSettings(again).ReviewRetention, 99);
+    SetEnvValues v = SetEnvFromSettings(again);
+    v.ReviewRetention = 75;
+    SetEnvToSettings(v, again);
+    EXPECT_EQ(again.ReviewRetention, 75);
+    EXPECT_EQ(SetEnvDefaults(again).ReviewRetention, 90);
 }
 
 } // namespace
