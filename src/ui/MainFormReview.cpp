@@ -21,6 +21,9 @@ void TMainForm::WireReview() {
     Label_ReviewCount->setObjectName(QStringLiteral("Label_ReviewCount"));
     Label_ReviewCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label_ReviewCount->setContentsMargins(0, 0, 10, 0);
+    // The menu bar lays its corner out once: room for a count of six digits.
+    Label_ReviewCount->setMinimumWidth(
+        Label_ReviewCount->fontMetrics().horizontalAdvance(QStringLiteral("復習 999,999 語")) + 10);
     Label_ReviewCount->setToolTip(
         QStringLiteral("読み込んだ辞書で今日復習する単語の数（学習(G) → 今日の復習）"));
     menuBar()->setCornerWidget(Label_ReviewCount, Qt::TopRightCorner);
@@ -38,9 +41,11 @@ void TMainForm::WireReview() {
 }
 
 void TMainForm::ShowReviewCount(const std::optional<std::string>& text) {
-    Label_ReviewCount->setVisible(text.has_value());
     if (text)
         Label_ReviewCount->setText(ToQt(*text));
+    Label_ReviewCount->setVisible(text.has_value());
+    // Shown or hidden, the corner is laid out again.
+    menuBar()->adjustSize();
 }
 
 void TMainForm::Menu_Study_ReviewClick() {

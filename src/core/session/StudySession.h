@@ -116,6 +116,7 @@ public:
     const DictionarySelector& Selector() const { return selector_; }
     const StudySetup& Setup() const { return setup_; }
     const StudyRun& Run() const { return run_; }
+    const ReviewStates* Review() const { return review_; }
     const DictionarySearch& Search() const { return search_; }
 
 private:
