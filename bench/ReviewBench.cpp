@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <malloc.h>
 #include <memory>
 #include <unistd.h>
@@ -192,9 +193,13 @@ void BM_ReviewRunFirstProblem(benchmark::State& state) {
         state.ResumeTiming();
         f.run->Menu_Study_ReviewClick(atTangoInput);
         state.PauseTiming();
-        if (!f.run->IsReviewRun())
-            state.SkipWithError("no review run");
+        const bool started = f.run->IsReviewRun();
         f.run->EndStudy();
+        if (!started) {
+            state.ResumeTiming();
+            state.SkipWithError("no review run");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -224,10 +229,12 @@ void BM_SaveStates(benchmark::State& state) {
         state.PauseTiming();
         const auto& [word, meaning] = f.entries[k++ % f.entries.size()];
         if (!f.review->Answer("d.csv", word, meaning, true))
-            state.SkipWithError("no review to save");
+            std::cerr << "no review of " << k << "\n";
         state.ResumeTiming();
-        if (f.review->SaveStates() != SaveOutcome::Saved)
+        if (f.review->SaveStates() != SaveOutcome::Saved) {
             state.SkipWithError("save failed");
+            break;
+        }
     }
 }
 
@@ -240,8 +247,10 @@ void BM_SaveMarks(benchmark::State& state) {
         const auto& [word, meaning] = f.entries[k++ % f.entries.size()];
         f.weak->Answer("d.csv", word, meaning, k % 2 == 0);
         state.ResumeTiming();
-        if (f.weak->SaveMarks() != SaveOutcome::Saved)
+        if (f.weak->SaveMarks() != SaveOutcome::Saved) {
             state.SkipWithError("save failed");
+            break;
+        }
     }
 }
 

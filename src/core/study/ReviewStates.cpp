@@ -304,10 +304,18 @@ void ReviewStateFile::Set(std::string_view dictionary, std::string_view word,
 }
 
 bool ReviewStateFile::WriteText(const ContentWrite& write) const {
+    // Lines are gathered into pieces of some 64 KB: a write a line would be
+    // a system call a line.
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string piece;
+    piece.reserve(kPiece + 256);
     std::vector<std::string> scratch;
     for (const Row& row : rows_) {
-        piece.clear();
+        if (piece.size() >= kPiece) {
+            if (!write(piece))
+                return false;
+            piece.clear();
+        }
         const std::string_view line = Line(row);
         if (!row.changed) {
             piece += line;
@@ -325,10 +333,8 @@ bool ReviewStateFile::WriteText(const ContentWrite& write) const {
             piece += FormatMemoryState(row.state);
         }
         piece += kLineEnd;
-        if (!write(piece))
-            return false;
     }
-    return true;
+    return piece.empty() || write(piece);
 }
 
 std::string ReviewStateFile::Text() const {
@@ -482,7 +488,7 @@ std::vector<ReviewStates::DueLine> ReviewStates::FindDueLines(const std::string&
     std::unordered_map<std::string, std::int32_t> dueEntries;
     // A bit per hash of the word turns away nearly every line that is no due
     // entry after one memchr and one hash: most lines are never cut further.
-    constexpr std::uint32_t kBits = 1u << 22;
+    constexpr std::uint32_t kBits = 1u << 20;
     std::vector<std::uint64_t> filter;
     const std::hash<std::string_view> hash;
     states_.ForEachOf(dictionary, [&](std::string_view word, std::string_view meaning,
