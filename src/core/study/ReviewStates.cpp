@@ -10,6 +10,7 @@
 #include "settings/IniFileUnit.h"
 #include "study/EntryLines.h"
 #include "study/ProblemList.h"
+#include "study/WeakLineIndex.h"
 #include "text/Cp932.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 
 namespace vokabo {
@@ -70,23 +70,6 @@ std::string EntryKey(std::string_view word, std::string_view meaning) {
     key += word;
     key += meaning;
     return key;
-}
-
-// The first field of a line that the comma-text rules cut at its first comma
-// alone (no quote, no blank, not empty), or nothing: the rules' own cut then.
-std::optional<std::string_view> PlainWord(std::string_view line) {
-    const void* comma = std::memchr(line.data(), ',', line.size());
-    const std::size_t length =
-        comma ? static_cast<std::size_t>(static_cast<const char*>(comma) - line.data())
-              : line.size();
-    if (length == 0)
-        return std::nullopt;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto u = static_cast<unsigned char>(line[i]);
-        if (u == '"' || u <= 32)
-            return std::nullopt;
-    }
-    return line.substr(0, length);
 }
 
 } // namespace
@@ -486,21 +469,20 @@ std::vector<ReviewStates::DueLine> ReviewStates::FindDueLines(const std::string&
     if (dictionary.empty())
         return due;
     std::unordered_map<std::string, std::int32_t> dueEntries;
-    // A bit per hash of the word turns away nearly every line that is no due
-    // entry after one memchr and one hash: most lines are never cut further.
+    // A bit per hash's low bits turns away nearly every line that is no due
+    // entry with one test.
     constexpr std::uint32_t kBits = 1u << 20;
     std::vector<std::uint64_t> filter;
-    const std::hash<std::string_view> hash;
-    states_.ForEachOf(dictionary, [&](std::string_view word, std::string_view meaning,
-                                      const MemoryState& s) {
-        if (s.dueDay > today)
-            return;
-        if (filter.empty())
-            filter.resize(kBits / 64);
-        dueEntries.emplace(EntryKey(word, meaning), s.dueDay);
-        const std::size_t h = hash(word) % kBits;
-        filter[h / 64] |= std::uint64_t{1} << (h % 64);
-    });
+    states_.ForEachOf(dictionary,
+                      [&](std::string_view word, std::string_view meaning, const MemoryState& s) {
+                          if (s.dueDay > today)
+                              return;
+                          if (filter.empty())
+                              filter.resize(kBits / 64);
+                          dueEntries.emplace(EntryKey(word, meaning), s.dueDay);
+                          const std::uint32_t h = WeakLineIndex::EntryHash(word, meaning) % kBits;
+                          filter[h / 64] |= std::uint64_t{1} << (h % 64);
+                      });
     if (dueEntries.empty())
         return due;
     std::string scratchWord;
@@ -508,20 +490,14 @@ std::vector<ReviewStates::DueLine> ReviewStates::FindDueLines(const std::string&
     const std::size_t n = std::min<std::size_t>(lines.size(), INT32_MAX);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string_view line = lines[i];
-        std::optional<std::string_view> word = PlainWord(line);
-        if (!word)
-            word = CommaTextField(line, 0, scratchWord);
-        if (!word)
-            continue;
-        const std::size_t h = hash(*word) % kBits;
-        if (!(filter[h / 64] >> (h % 64) & 1))
-            continue;
         const std::optional<std::string_view> meaning = CommaTextField(line, 1, scratchMeaning);
         if (!meaning)
             continue;
-        // The word again: the meaning's cut may have used the same scratch.
-        const std::string_view w = *CommaTextField(line, 0, scratchWord);
-        const auto found = dueEntries.find(EntryKey(w, *meaning));
+        const std::string_view word = *CommaTextField(line, 0, scratchWord);
+        const std::uint32_t h = WeakLineIndex::EntryHash(word, *meaning) % kBits;
+        if (!(filter[h / 64] >> (h % 64) & 1))
+            continue;
+        const auto found = dueEntries.find(EntryKey(word, *meaning));
         if (found != dueEntries.end())
             due.push_back({found->second, static_cast<std::int32_t>(i)});
     }
