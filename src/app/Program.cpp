@@ -16,6 +16,7 @@ Program::Program(const ProgramPorts& programPorts, const std::string& exePathCp9
 Program::Program(const ProgramPorts& programPorts, ProgramLayout programLayout)
     : ports(programPorts), temporariesClock(ports.clock), layout(std::move(programLayout)),
       settings(layout), history(settings, ports.prompt), weakWords(settings, history, ports.prompt),
+      reviewStates(settings, history, ports.prompt, ports.clock),
       mainForm(settings, ports.prompt, ports.launcher, history),
       session(settings, ports.prompt, ports.clock, ports.sound, history, mainForm.Views()) {
     mainForm.SetSession(session);
@@ -42,6 +43,9 @@ void Program::Create() {
     // Weak words: read with the history, counted for the loaded dictionary.
     weakWords.Load();
     session.AttachWeakWords(&weakWords);
+    // The daily review: read likewise; its count waits for an idle moment.
+    reviewStates.Load();
+    session.AttachReviewStates(&reviewStates);
     if (error)
         std::rethrow_exception(error);
 }

@@ -19,6 +19,7 @@
 #include "platform/SystemClock.h"
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
+#include "study/ReviewStates.h"
 #include "study/WeakWords.h"
 #include "ui/FinishForm.h"
 #include "ui/HistoryForm.h"
@@ -82,6 +83,8 @@ public:
     StudyHistory history;
     // Weak words: the marks file beside the history file.
     WeakWords weakWords;
+    // The daily review: the states' file beside the history file.
+    ReviewStates reviewStates;
     TMainForm mainForm;
     // Made after the window, which it shows through; the window's events go
     // to it.

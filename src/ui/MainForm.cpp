@@ -35,6 +35,7 @@ TMainForm::TMainForm(TIniFileUnit& settings, Prompt& prompt, Launcher& launcher,
     Wire();
     WireStudy();
     WireWeakWords(); // weak words and the progress chart
+    WireReview();    // the daily review
     CenterOnScreen(this);
 }
 

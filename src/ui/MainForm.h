@@ -108,6 +108,9 @@ public slots:
     void Menu_Study_WeakWordsClick();
     void Menu_Study_ProgressChartClick();
 
+    // The daily review (MainFormReview.cpp).
+    void Menu_Study_ReviewClick();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -142,6 +145,7 @@ private:
 
     // The session's own displays, through SessionView.
     void ShowWeakWordCount(const std::optional<std::string>& text) override;
+    void ShowReviewCount(const std::optional<std::string>& text) override;
     // Once the window has painted, when the session asks: the next run's
     // problem list is built while the window is idle, not when the start
     // button is pressed.
@@ -150,6 +154,8 @@ private:
 
     // Weak words and the progress chart (MainFormWeak.cpp).
     void WireWeakWords();
+    // The daily review (MainFormReview.cpp).
+    void WireReview();
 
     // What a run shows, through StudyView.
     void ApplyControls(const RunControls& controls) override;
@@ -243,6 +249,9 @@ private:
     QAction* Menu_Study_WeakWords = nullptr;
     QAction* Menu_Study_ProgressChart = nullptr;
     QLabel* Label_WeakWordCount = nullptr;
+    QAction* Menu_Study_Review = nullptr;
+    QLabel* Label_ReviewCount = nullptr;
+    QTimer* Timer_Day = nullptr;
     QAction* Menu_SetEnv = nullptr;
     QAction* Menu_Help_Help = nullptr;
     QAction* Menu_Help_Version = nullptr;

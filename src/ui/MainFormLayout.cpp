@@ -296,6 +296,10 @@ void TMainForm::BuildMenus() {
                                    QStringLiteral("苦手な単語の学習(&W)"), QKeySequence());
     Menu_Study_ProgressChart = addItem(study, "Menu_Study_ProgressChart",
                                        QStringLiteral("学習グラフの表示(&P)..."), QKeySequence());
+    // The daily review (MainFormReview.cpp): Ctrl+D is no standard key of
+    // the desktop (Ctrl+R is Refresh on some).
+    Menu_Study_Review = addItem(study, "Menu_Study_Review", QStringLiteral("今日の復習(&R)"),
+                                QKeySequence(Qt::CTRL | Qt::Key_D));
 
     QMenu* env = addMenu("Menu_Env", QStringLiteral("環境設定(&T)"));
     Menu_SetEnv = addItem(env, "Menu_SetEnv", QStringLiteral("環境設定(&T)..."),

@@ -107,6 +107,7 @@ void TMainForm::ApplyControls(const RunControls& c) {
     Menu_Study_ProgressChart->setEnabled(c.menus);
     // The import adds a dictionary and selects it: locked like re-reading.
     Menu_File_ImportWordList->setEnabled(c.menus);
+    Menu_Study_Review->setEnabled(c.menus);
     ProblemDisplay()->setEnabled(c.problemDisplay);
 
     const bool typed = c.answer == AnswerInput::Typed;

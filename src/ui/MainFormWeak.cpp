@@ -36,6 +36,7 @@ void TMainForm::Menu_Study_WeakWordsClick() {
 
 void TMainForm::Menu_Study_ProgressChartClick() {
     TForm_ProgressChart chart(history_, session_->Today(), this);
+    chart.SetReviewStates(session_->Review());
     chart.exec();
 }
 

@@ -2,12 +2,14 @@
 
 #include "history/ChartChoices.h"
 #include "history/StudyHistory.h"
+#include "study/ReviewStates.h"
 #include "ui/DialogLook.h"
 #include "ui/Fonts.h"
 #include "ui/LabelFit.h"
 #include "ui/QtText.h"
 #include "ui/WidgetHelpers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -207,6 +209,62 @@ void ProgressChartView::paintEvent(QPaintEvent*) {
     }
 }
 
+// --- The daily review's forecast -------------------------------------------
+
+ReviewForecastView::ReviewForecastView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ReviewForecastView::SetForecast(std::int32_t today, const std::vector<std::int64_t>& due) {
+    today_ = today;
+    due_ = due;
+    update();
+}
+
+void ReviewForecastView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ChartInk ink = InkOf(palette());
+    p.fillRect(rect(), ink.paper);
+    p.setPen(ink.axis);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect plot = rect().adjusted(52, 30, -48, -34);
+    const QFontMetrics fm = fontMetrics();
+    std::int64_t most = 0;
+    for (const std::int64_t n : due_)
+        most = std::max(most, n);
+    const std::int64_t top = NiceCeiling(std::max<std::int64_t>(most, 4));
+    for (int k = 0; k <= 4; ++k) {
+        const int y = plot.bottom() - static_cast<int>(plot.height() * k / 4);
+        p.setPen(k == 0 ? ink.axis : ink.grid);
+        p.drawLine(plot.left(), y, plot.right(), y);
+        p.setPen(ink.text);
+        const QString label = QString::number(top * k / 4);
+        p.drawText(plot.left() - 6 - fm.horizontalAdvance(label), y + fm.ascent() / 2, label);
+    }
+    p.setPen(ink.text);
+    p.drawText(plot.left() - 44, plot.top() - 12, QStringLiteral("復習する単語"));
+    const int n = static_cast<int>(due_.size());
+    if (n == 0)
+        return;
+    const double slot = static_cast<double>(plot.width()) / n;
+    for (int i = 0; i < n; ++i) {
+        const double h = plot.height() * static_cast<double>(due_[static_cast<std::size_t>(i)]) /
+                         static_cast<double>(top);
+        const QRectF bar(plot.left() + slot * i + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
+        p.fillRect(bar, BarColor);
+    }
+    // Today and every fifth day after it.
+    for (int i = 0; i < n; i += 5) {
+        const double x = plot.left() + slot * i + slot / 2;
+        p.setPen(ink.axis);
+        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
+        p.setPen(ink.text);
+        const QString text = i == 0 ? QStringLiteral("今日") : DateText(today_ + i, false);
+        p.drawText(static_cast<int>(x) - fm.horizontalAdvance(text) / 2,
+                   plot.bottom() + 8 + fm.ascent(), text);
+    }
+}
+
 // --- The dialog ------------------------------------------------------------
 
 TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32_t today,
@@ -239,6 +297,14 @@ TForm_ProgressChart::TForm_ProgressChart(const StudyHistory& history, std::int32
     Label_Notes = MakeLabel(this, "Label_Notes", QString(), {16, 386, 505, 46});
     Label_Notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    // The daily review's forecast, offered once its states are given.
+    CheckBox_Forecast = Make<QCheckBox>(this, "CheckBox_Forecast", {520, 14, 104, 18});
+    CheckBox_Forecast->setText(QStringLiteral("復習の予定(&F)"));
+    CheckBox_Forecast->hide();
+    connect(CheckBox_Forecast, &QCheckBox::toggled, this, &TForm_ProgressChart::ShowForecast);
+    Forecast = Make<ReviewForecastView>(this, "Forecast", {16, 44, 608, 318});
+    Forecast->hide();
+
     BitBtn_Close = Make<QPushButton>(this, "BitBtn_Close", {531, 398, 93, 28});
     BitBtn_Close->setText(QStringLiteral("閉じる(&C)"));
     BitBtn_Close->setDefault(true);
@@ -262,7 +328,36 @@ void TForm_ProgressChart::SelectDictionary(int index) {
     Refresh();
 }
 
+void TForm_ProgressChart::SetReviewStates(const ReviewStates* review) {
+    review_ = review;
+    CheckBox_Forecast->setVisible(review != nullptr);
+    if (!review)
+        ShowForecast(false);
+}
+
+void TForm_ProgressChart::ShowForecast(bool shown) {
+    shown = shown && review_ != nullptr;
+    if (CheckBox_Forecast->isChecked() != shown)
+        CheckBox_Forecast->setChecked(shown);
+    Refresh();
+}
+
 void TForm_ProgressChart::Refresh() {
+    const bool forecast = review_ && CheckBox_Forecast->isChecked();
+    Chart->setVisible(!forecast);
+    Forecast->setVisible(forecast);
+    // The range is of the past; the forecast is always the coming 30 days.
+    ComboBox_Range->setEnabled(!forecast);
+    if (forecast) {
+        const std::optional<std::string> dictionary =
+            ChartForecastDictionary(history_, ComboBox_Dictionary->currentIndex());
+        const std::vector<std::int64_t> due = review_->Forecast(dictionary, 30);
+        Forecast->SetForecast(today_, due);
+        Label_Totals->setText(ToQt(ChartForecastText(due, review_->ObservedRetention(dictionary),
+                                                     review_->AimedRetention())));
+        Label_Notes->clear();
+        return;
+    }
     series_ = ChartSeries(history_, today_, ComboBox_Range->currentIndex(),
                           ComboBox_Dictionary->currentIndex());
     Chart->SetSeries(series_);

@@ -13,13 +13,32 @@
 #include <cstdint>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace vokabo {
 
+class ReviewStates;
 class StudyHistory;
+
+// The daily review's forecast: the entries falling due on each of the coming
+// days, as bars on a count axis, the dates below.
+class ReviewForecastView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReviewForecastView(QWidget* parent = nullptr);
+    void SetForecast(std::int32_t today, const std::vector<std::int64_t>& due);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::int32_t today_ = 0;
+    std::vector<std::int64_t> due_;
+};
 
 // The chart itself, drawn with QPainter: bars on a count axis at the left,
 // the right rate on a percent axis at the right, dates below.
@@ -57,6 +76,12 @@ public:
     // 0: every dictionary; k: the k-th dictionary of the history.
     void SelectDictionary(int index);
 
+    // The daily review's states: the dialog then offers their forecast.
+    void SetReviewStates(const ReviewStates* review);
+    // Shows the forecast of the coming 30 days in place of the runs, or the
+    // runs again.
+    void ShowForecast(bool shown);
+
     const ProgressSeries& Series() const { return series_; }
     const ProgressHistory& History() const { return history_; }
 
@@ -75,6 +100,10 @@ private:
     QLabel* Label_Totals = nullptr;
     QLabel* Label_Notes = nullptr;
     QPushButton* BitBtn_Close = nullptr;
+    // The daily review.
+    const ReviewStates* review_ = nullptr;
+    QCheckBox* CheckBox_Forecast = nullptr;
+    ReviewForecastView* Forecast = nullptr;
 };
 
 } // namespace vokabo

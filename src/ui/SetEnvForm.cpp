@@ -101,6 +101,8 @@ void TForm_SetEnv::BindControls() {
                             Bound<TUpDown>(this, SetEnvNumberFields[i].upDown)};
     for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
         textFields_[i] = Bound<QLineEdit>(this, SetEnvTextFields[i].edit);
+    reviewRetention_ = {Bound<QLineEdit>(this, SetEnvReviewRetentionField.edit),
+                        Bound<TUpDown>(this, SetEnvReviewRetentionField.upDown)};
 }
 
 QCheckBox* TForm_SetEnv::Box(bool SetEnvValues::*value) const {
@@ -138,6 +140,8 @@ void TForm_SetEnv::ShowValues(const SetEnvValues& v) {
     }
     for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
         textFields_[i]->setText(ToQt(v.*SetEnvTextFields[i].value));
+    reviewRetention_.edit->setText(QString::fromStdString(FormatNumberField(v.ReviewRetention)));
+    reviewRetention_.upDown->SetPosition(v.ReviewRetention);
     (v.NGWaveNextProblem ? RadioButton_NGWaveNextProblem : RadioButton_NGWaveShowProblem)
         ->setChecked(true);
     ApplyEnableRules();
@@ -153,6 +157,7 @@ SetEnvValues TForm_SetEnv::Values() {
     for (std::size_t i = 0; i < SetEnvTextFields.size(); ++i)
         v.*SetEnvTextFields[i].value = FromQt(textFields_[i]->text());
     v.NGWaveNextProblem = !RadioButton_NGWaveShowProblem->isChecked();
+    v.ReviewRetention = reviewRetention_.upDown->TakeFieldValue();
     return v;
 }
 
@@ -202,6 +207,7 @@ void TForm_SetEnv::CheckBox_IsBlockStudyClick() {
 }
 
 void TForm_SetEnv::BitBtn_OKClick() {
+    const std::int32_t retention = settings_.ReviewRetention;
     ControlsToSettings();
     // The dialog closes as confirmed even when the file refuses the write:
     // the settings in memory hold what the learner set, and the main window
@@ -211,6 +217,10 @@ void TForm_SetEnv::BitBtn_OKClick() {
         ~AcceptAnyway() { dialog->accept(); }
     } accept{this};
     settings_.SaveIniFile();
+    // Written on its own, and only when changed: a full save writes the
+    // keys it always wrote.
+    if (settings_.ReviewRetention != retention)
+        settings_.SaveReviewRetention(settings_.ReviewRetention);
 }
 
 void TForm_SetEnv::BitBtn_DefaultClick() {

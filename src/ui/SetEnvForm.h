@@ -114,6 +114,7 @@ private:
     std::array<QCheckBox*, std::tuple_size_v<decltype(SetEnvCheckBoxes)>> checkBoxes_{};
     std::array<NumberControls, std::tuple_size_v<decltype(SetEnvNumberFields)>> numberFields_{};
     std::array<QLineEdit*, std::tuple_size_v<decltype(SetEnvTextFields)>> textFields_{};
+    NumberControls reviewRetention_{};
 
     QTabWidget* PageControl1 = nullptr;
     QRadioButton* RadioButton_NGWaveShowProblem = nullptr;

@@ -50,6 +50,8 @@ QLineEdit* MakeNumberField(QWidget* parent, const char* edit, int left, int top,
     for (const SetEnvNumberField& f : SetEnvNumberFields)
         if (QLatin1String(f.edit) == QLatin1String(edit))
             field = &f;
+    if (QLatin1String(SetEnvReviewRetentionField.edit) == QLatin1String(edit))
+        field = &SetEnvReviewRetentionField;
     auto* line = Make<QLineEdit>(parent, edit, {left, top, width, 21});
     line->setAlignment(Qt::AlignRight);
     auto* upDown = Make<TUpDown>(parent, field->upDown, {left + width, top, 16, 21});
@@ -161,6 +163,18 @@ QWidget* TForm_SetEnv::BuildPage2() {
     QLineEdit* showMean = MakeNumberField(mean, "Edit_ShowMeanTime", 112, 46, 50);
     MakeBuddyLabel(mean, "Label23", QStringLiteral("表示時間(&K):"), {30, 48, 80, 16}, showMean);
     MakeLabel(mean, "Label24", QStringLiteral("秒"), {184, 48, 20, 16});
+
+    // The daily review: the one setting of its schedule.
+    QGroupBox* review =
+        MakeGroup(page, "GroupBox_Review", QStringLiteral("今日の復習"), {8, 184, 491, 70});
+    QLineEdit* retention = MakeNumberField(review, "Edit_ReviewRetention", 190, 20, 40);
+    MakeBuddyLabel(review, "Label_ReviewRetention", QStringLiteral("覚えている割合の目標(&E):"),
+                   {12, 22, 176, 16}, retention);
+    MakeLabel(review, "Label_ReviewRetentionUnit", QStringLiteral("%（70～99）"),
+              {252, 22, 120, 16});
+    MakeLabel(review, "Label_ReviewRetentionHint",
+              QStringLiteral("高くするほど忘れる前に早く復習し、毎日の復習の数が増えます。"),
+              {12, 46, 470, 16});
     return page;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vokabo {
 namespace {
@@ -63,6 +64,31 @@ std::string ChartNotesText(const ProgressTotals& t, const ProgressHistory& histo
     std::string text;
     for (const std::string& note : notes)
         text += (text.empty() ? "" : "\n") + note;
+    return text;
+}
+
+std::optional<std::string> ChartForecastDictionary(const ProgressHistory& history,
+                                                   int dictionaryItem) {
+    const std::vector<std::string>& names = history.Dictionaries();
+    if (dictionaryItem < 1 || static_cast<std::size_t>(dictionaryItem) > names.size())
+        return std::nullopt;
+    return names[static_cast<std::size_t>(dictionaryItem) - 1];
+}
+
+std::string ChartForecastText(const std::vector<std::int64_t>& due, std::optional<double> observed,
+                              double aimed) {
+    std::int64_t total = 0;
+    for (const std::int64_t n : due)
+        total += n;
+    const auto percent = [](double share) {
+        return std::to_string(static_cast<int>(std::floor(share * 100 + 1e-9)));
+    };
+    std::string text = Sjis("今後") + std::to_string(due.size()) + Sjis("日に復習する単語 ") +
+                       std::to_string(total) + Sjis(" 語（今日 ") +
+                       std::to_string(due.empty() ? 0 : due.front()) +
+                       Sjis(" 語）　　復習の正答率 ");
+    text += observed ? percent(*observed) + " %" : Sjis("－");
+    text += Sjis("（目標 ") + percent(aimed) + Sjis(" %）");
     return text;
 }
 

@@ -39,4 +39,14 @@ std::optional<std::string> ChartEmptyText(const ProgressTotals& totals);
 // separated by "\n"); empty when there is nothing to say.
 std::string ChartNotesText(const ProgressTotals& totals, const ProgressHistory& history);
 
+// The daily review's forecast, which the chart shows in place of the runs:
+// the dictionary a dictionary item names (nothing for every dictionary), and
+// the line below it (CP932) from the entries due on each coming day (the
+// first today, with those overdue), the share of review answers that were
+// right (nothing before any) and the share the schedule aims for.
+std::optional<std::string> ChartForecastDictionary(const ProgressHistory& history,
+                                                   int dictionaryItem);
+std::string ChartForecastText(const std::vector<std::int64_t>& due, std::optional<double> observed,
+                              double aimed);
+
 } // namespace vokabo

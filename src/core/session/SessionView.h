@@ -17,6 +17,9 @@ public:
     virtual ~SessionView() = default;
     // Label_WeakWordCount's text; nothing hides it (no weak words attached).
     virtual void ShowWeakWordCount(const std::optional<std::string>& text) = 0;
+    // Label_ReviewCount's text ("復習 N 語"); nothing hides it (no review
+    // states attached).
+    virtual void ShowReviewCount(const std::optional<std::string>& text) { (void)text; }
     // Something the next run's problem list depends on has changed, or a run
     // has ended: the window calls StudySession::BuildListAhead once it is
     // idle (its paint done), once for changes in a row.

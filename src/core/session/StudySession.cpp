@@ -8,6 +8,7 @@
 #include "session/SessionView.h"
 #include "settings/IniFileUnit.h"
 #include "study/LineSound.h"
+#include "study/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
 #include "study/WeakWords.h"
@@ -55,6 +56,12 @@ void StudySession::FormCreate() {
 void StudySession::AttachWeakWords(WeakWords* weak) {
     weak_ = weak;
     run_.SetWeakWords(weak);
+    ShowCounts();
+}
+
+void StudySession::AttachReviewStates(ReviewStates* review) {
+    review_ = review;
+    run_.SetReviewStates(review);
     ShowCounts();
 }
 
@@ -128,6 +135,15 @@ void StudySession::Menu_Study_WeakWordsClick() {
     run_.Menu_Study_WeakWordsClick(setup_.Mode());
 }
 
+void StudySession::Menu_Study_ReviewClick() {
+    run_.Menu_Study_ReviewClick(setup_.Mode());
+}
+
+void StudySession::DayTimer() {
+    if (review_ && Today() != countDay_)
+        ShowCounts();
+}
+
 void StudySession::BitBtn_PronunciationClick(std::optional<std::size_t> selectedRow) {
     if (setup_.Mode() == atSearch) {
         if (selectedRow && *selectedRow < search_.RowCount())
@@ -168,6 +184,10 @@ std::string StudySession::Menu_Help_HelpClick() const {
 
 void StudySession::BuildListAhead() {
     run_.PrepareProblemList(setup_.Mode());
+    if (reviewCountWanted_ && !run_.IsStudying()) {
+        reviewCountWanted_ = false;
+        view_.ShowReviewCount(ReviewCountText());
+    }
 }
 
 void StudySession::BlockMovedOn(std::int32_t number) {
@@ -190,6 +210,11 @@ void StudySession::AfterRecord() {
 
 void StudySession::ShowCounts() {
     view_.ShowWeakWordCount(WeakWordCountText());
+    if (review_) {
+        countDay_ = Today();
+        reviewCountWanted_ = true;
+        view_.ListAheadWanted();
+    }
 }
 
 std::optional<std::string> StudySession::WeakWordCountText() const {
@@ -197,6 +222,13 @@ std::optional<std::string> StudySession::WeakWordCountText() const {
         return std::nullopt;
     const std::size_t n = weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines());
     return Sjis("苦手 ") + std::to_string(n) + Sjis(" 語");
+}
+
+std::optional<std::string> StudySession::ReviewCountText() const {
+    if (!review_)
+        return std::nullopt;
+    const std::size_t n = review_->DueCount(selector_.SelectedText(), dictionary_.Lines());
+    return Sjis("復習 ") + std::to_string(n) + Sjis(" 語");
 }
 
 // --- The search mode ------------------------------------------------------------

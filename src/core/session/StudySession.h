@@ -32,6 +32,7 @@ struct SessionViews;
 class SoundPlayer;
 class StudyHistory;
 class TIniFileUnit;
+class ReviewStates;
 class WeakWords;
 
 // How the result list shows after a click on a column's header.
@@ -63,6 +64,9 @@ public:
     // the window shows their count. Without them the count is hidden and the
     // weak-word run does nothing.
     void AttachWeakWords(WeakWords* weak);
+    // The daily review's states, read likewise: answers review them, the
+    // window shows the count of entries due, and "今日の復習" runs them.
+    void AttachReviewStates(ReviewStates* review);
 
     // The tool bar, the file menu's re-read and the settings dialog's OK.
     // mode: the mode the learner chose (nothing: no item); index: the
@@ -86,6 +90,9 @@ public:
     void Timer_WaitTimer();
     void Timer_WaitNextWaveStudyTimer();
     void Menu_Study_WeakWordsClick();
+    void Menu_Study_ReviewClick();
+    // The window's clock tick while it is open: a new day shows its count.
+    void DayTimer();
     // Speaks the current problem's word, or in the search mode the word of
     // the selected result row.
     void BitBtn_PronunciationClick(std::optional<std::size_t> selectedRow);
@@ -121,11 +128,15 @@ public:
     // The weak-word count's text for the loaded dictionary; nothing without
     // weak words.
     std::optional<std::string> WeakWordCountText() const;
+    // The due count's text for the loaded dictionary; nothing without
+    // review states.
+    std::optional<std::string> ReviewCountText() const;
 
     const Dictionary& DictionaryData() const { return dictionary_; }
     const DictionarySelector& Selector() const { return selector_; }
     const StudySetup& Setup() const { return setup_; }
     const StudyRun& Run() const { return run_; }
+    const ReviewStates* Review() const { return review_; }
     const DictionarySearch& Search() const { return search_; }
 
 private:
@@ -147,6 +158,11 @@ private:
     // The pronunciation button, which the search mode sets too.
     StudyView& runView_;
     WeakWords* weak_ = nullptr;
+    ReviewStates* review_ = nullptr;
+    // The due count waits for an idle moment (BuildListAhead): it reads the
+    // whole dictionary, which must not hold up the first paint.
+    bool reviewCountWanted_ = false;
+    std::int32_t countDay_ = 0;
 
     // The hidden lists: the loaded dictionary with its split fields, the
     // problem list of a run, and the dictionary folder's listing.

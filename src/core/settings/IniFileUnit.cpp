@@ -117,6 +117,11 @@ constexpr std::array kSettings{
     // Weak words: read only; the settings dialog does not show it, so no
     // save writes it.
     Number("WeakWordRightCount", &Ini::WeakWordRightCount, 3, kNeverWritten),
+    // The daily review: the share of answers in percent the schedule aims
+    // to have right when an entry comes due (70 to 99). Written on its own
+    // when the settings dialog changes it (SaveReviewRetention), so that a
+    // full save writes the keys it always wrote.
+    Number("ReviewRetention", &Ini::ReviewRetention, 90, kNeverWritten),
 };
 
 constexpr std::size_t CountWritten() {
@@ -338,6 +343,13 @@ void TIniFileUnit::SaveDictionaryBlockNo(std::int32_t blockNo) {
     DictionaryBlockNo = blockNo;
     ProfileFile file(IniFileName, ProfileFile::Use::Change);
     file.WriteInteger(kSection, "DictionaryBlockNo", DictionaryBlockNo);
+    Commit(file);
+}
+
+void TIniFileUnit::SaveReviewRetention(std::int32_t percent) {
+    ReviewRetention = percent;
+    ProfileFile file(IniFileName, ProfileFile::Use::Change);
+    file.WriteInteger(kSection, "ReviewRetention", ReviewRetention);
     Commit(file);
 }
 

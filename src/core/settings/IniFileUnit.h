@@ -31,6 +31,8 @@ public:
     void SaveAnserType(std::int32_t mode);
     void SaveDictionaryFileName(const std::string& path);
     void SaveDictionaryBlockNo(std::int32_t blockNo);
+    // The daily review's retention, written on its own.
+    void SaveReviewRetention(std::int32_t percent);
     void SetDictionaryFileName(const std::string& path);
 
     // The steps of SetDefault.
@@ -110,6 +112,9 @@ public:
     // Weak words: the right answers in a row that take an entry's mark away
     // (below 1 counts as 1).
     std::int32_t WeakWordRightCount = 0;
+    // The daily review: the retention its schedule aims for, in percent
+    // (70 to 99; a value outside is taken as the nearer end).
+    std::int32_t ReviewRetention = 0;
 
 private:
     friend class HeldSettingsWriteErrors;

@@ -54,8 +54,20 @@ const std::array<SetEnvTextField, 3> SetEnvTextFields = {{
     {"Edit_WaveDir", &V::WaveDir, &S::WaveDir},
 }};
 
+const SetEnvNumberField SetEnvReviewRetentionField = {"Edit_ReviewRetention",
+                                                      "UpDown_ReviewRetention",
+                                                      &V::ReviewRetention,
+                                                      &S::ReviewRetention,
+                                                      70,
+                                                      99,
+                                                      2};
+
 SetEnvValues SetEnvFromSettings(const TIniFileUnit& settings) {
     SetEnvValues v;
+    {
+        const SetEnvNumberField& f = SetEnvReviewRetentionField;
+        v.*f.value = std::clamp(settings.*f.setting, f.min, f.max);
+    }
     for (const SetEnvCheckBox& c : SetEnvCheckBoxes)
         v.*c.value = settings.*c.setting != 0;
     for (const SetEnvNumberField& f : SetEnvNumberFields)
@@ -74,6 +86,7 @@ void SetEnvToSettings(const SetEnvValues& values, TIniFileUnit& settings) {
     for (const SetEnvTextField& t : SetEnvTextFields)
         settings.*t.setting = values.*t.value;
     settings.NGWaveAction = values.NGWaveNextProblem ? 1 : 0;
+    settings.*SetEnvReviewRetentionField.setting = values.*SetEnvReviewRetentionField.value;
 }
 
 SetEnvValues SetEnvDefaults(TIniFileUnit& settings) {

@@ -58,6 +58,8 @@ struct SetEnvValues {
     std::string DictionaryDir;
     std::string OpenDictionaryProgramFile;
     std::string WaveDir;
+    // The daily review's retention, in percent.
+    std::int32_t ReviewRetention = 90;
 
     bool operator==(const SetEnvValues&) const = default;
 };
@@ -92,6 +94,9 @@ struct SetEnvTextField {
 extern const std::array<SetEnvCheckBox, 23> SetEnvCheckBoxes;
 extern const std::array<SetEnvNumberField, 6> SetEnvNumberFields;
 extern const std::array<SetEnvTextField, 3> SetEnvTextFields;
+// The daily review's retention (70 to 99 %), on the page of the study's
+// rules; kept apart from the table above, whose fields a full save writes.
+extern const SetEnvNumberField SetEnvReviewRetentionField;
 
 // SettingsToControls: every control from the settings object. A check box is
 // checked when its setting is not 0; a number outside its field's range

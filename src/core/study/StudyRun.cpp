@@ -12,6 +12,7 @@
 #include "study/Judge.h"
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
+#include "study/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
 #include "study/WeakWords.h"
@@ -56,9 +57,10 @@ void StudyRun::BitBtn_StartClick(std::optional<StudyMode> mode) {
     StartRun(*mode, false);
 }
 
-void StudyRun::StartRun(StudyMode mode, bool weakRun) {
+void StudyRun::StartRun(StudyMode mode, bool weakRun, bool reviewRun) {
     mode_ = mode;
     weakRun_ = weakRun;
+    reviewRun_ = reviewRun;
     if (InitStudy() < 0)
         return;
     if (NextProblem() < 0) {
@@ -144,24 +146,48 @@ void StudyRun::Menu_Study_WeakWordsClick(std::optional<StudyMode> mode) {
 }
 
 void StudyRun::MarkAnswer(bool right) {
-    if (!weak_)
-        return;
     const std::vector<std::string>& f = dictionary_.Fields();
-    weak_->Answer(selector_.SelectedText(), f[1], f[2], right);
+    if (weak_)
+        weak_->Answer(selector_.SelectedText(), f[1], f[2], right);
+    // The daily review: only the day's first answer counts, which the states
+    // know; the answers this one is not called for (copied, judged again)
+    // are no review either.
+    if (review_)
+        review_->Answer(selector_.SelectedText(), f[1], f[2], right);
+}
+
+// --- The daily review -------------------------------------------------------
+
+void StudyRun::Menu_Study_ReviewClick(std::optional<StudyMode> mode) {
+    if (InRun() || !review_)
+        return;
+    if (!mode || *mode == atSearch) {
+        prompt_.Show(MessageKind::Information, Sjis("今日の復習をする学習方法を選んでください。"));
+        return;
+    }
+    if (review_->DueCount(selector_.SelectedText(), dictionary_.Lines()) == 0) {
+        prompt_.Show(MessageKind::Information, Sjis("今日復習する単語はありません。"));
+        return;
+    }
+    StartRun(*mode, false, true);
 }
 
 // --- Start and next problem -----------------------------------------------
 
 int StudyRun::InitStudy() {
-    // A weak-word run's list is never the one built ahead, which is
+    // A weak-word or review run's list is never the one built ahead, which is
     // forgotten all the same.
-    if (weakRun_)
+    if (weakRun_ || reviewRun_)
         ahead_.Forget();
-    const bool taken = !weakRun_ && ahead_.Take(dictionary_.Lines());
+    const bool taken = !weakRun_ && !reviewRun_ && ahead_.Take(dictionary_.Lines());
     const int built = taken ? static_cast<int>(problems_.size())
                       : weakRun_
                           ? BuildWeakProblemList(
                                 weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()),
+                                settings_, random_, problems_)
+                      : reviewRun_
+                          ? BuildReviewProblemList(
+                                review_->DueLines(selector_.SelectedText(), dictionary_.Lines()),
                                 settings_, random_, problems_)
                           : BuildProblemList(dictionary_.Lines(), settings_, random_, problems_);
     if (built < 1) {
@@ -203,8 +229,8 @@ int StudyRun::NextProblem() {
         ++ProblemNo;
         UpdateProgress();
         if (static_cast<std::size_t>(ProblemNo) >= problems_.size()) {
-            // A weak-word run studies no block.
-            view_.ShowFinish(!weakRun_ && IsLastBlock(settings_, BlockCount()));
+            // A weak-word or review run studies no block.
+            view_.ShowFinish(!weakRun_ && !reviewRun_ && IsLastBlock(settings_, BlockCount()));
             return -2;
         }
         const int shown = ShowProblem();
@@ -371,7 +397,7 @@ void StudyRun::EndOfPause() {
     if (next == -2) {
         WriteHistoryRecord(Sjis("完了"));
         EndStudy();
-        if (!weakRun_)
+        if (!weakRun_ && !reviewRun_)
             NextBlock();
     } else if (next == -1) {
         WriteHistoryRecord(Sjis("エラー"));
@@ -427,9 +453,10 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
         AnserTypeName(mode_),
         std::to_string(StartProblemCount),
         std::to_string(WrongAnserCount),
-        weakRun_ ? Sjis("苦手")
-        : blocks ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
-                 : Sjis("全"),
+        weakRun_     ? Sjis("苦手")
+        : reviewRun_ ? Sjis("復習")
+        : blocks     ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
+                     : Sjis("全"),
         selector_.SelectedText(),
     };
     const SaveOutcome recordSaved = history_.SaveStudyHistory(record);
@@ -439,6 +466,10 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
     SaveOutcome marksSaved = SaveOutcome::Saved;
     if (weak_)
         marksSaved = weak_->SaveMarks();
+    // The daily review's states likewise.
+    SaveOutcome statesSaved = SaveOutcome::Saved;
+    if (review_)
+        statesSaved = review_->SaveStates();
     // The counts that follow the records and marks are shown again before
     // any box about the saves.
     if (events_)
@@ -453,6 +484,11 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
         if (!message.empty())
             message += "\n\n";
         message += weak_->SaveErrorText(marksSaved);
+    }
+    if (statesSaved != SaveOutcome::Saved) {
+        if (!message.empty())
+            message += "\n\n";
+        message += review_->SaveErrorText(statesSaved);
     }
     if (!message.empty())
         prompt_.Show(MessageKind::Error, message);

@@ -27,6 +27,7 @@ class SoundPlayer;
 class StudyHistory;
 class StudyView;
 class TIniFileUnit;
+class ReviewStates;
 class WeakWords;
 
 // What a run hands back to whoever routes between it and the other parts
@@ -72,6 +73,14 @@ public:
     void SetWeakWords(WeakWords* weak) { weak_ = weak; }
     void Menu_Study_WeakWordsClick(std::optional<StudyMode> mode);
     bool IsWeakRun() const { return InRun() && weakRun_; }
+
+    // The daily review: the first answer to an entry each day reviews it
+    // (ReviewStates.h), and Menu_Study_ReviewClick runs over the loaded
+    // dictionary's entries due today, most overdue first. Without review
+    // states attached, nothing is reviewed.
+    void SetReviewStates(ReviewStates* review) { review_ = review; }
+    void Menu_Study_ReviewClick(std::optional<StudyMode> mode);
+    bool IsReviewRun() const { return InRun() && reviewRun_; }
 
     // Builds, while the window is idle, the problem list that the start
     // button would build now over the loaded dictionary (or its block), and
@@ -165,7 +174,7 @@ private:
 
     // Starts a run in mode over the whole problem list or, for weakRun, over
     // the weak entries; a run that asks nothing is not recorded.
-    void StartRun(StudyMode mode, bool weakRun);
+    void StartRun(StudyMode mode, bool weakRun, bool reviewRun = false);
 
     ProblemListAhead ahead_;
 
@@ -173,6 +182,9 @@ private:
     void MarkAnswer(bool right);
     WeakWords* weak_ = nullptr;
     bool weakRun_ = false;
+    // The daily review.
+    ReviewStates* review_ = nullptr;
+    bool reviewRun_ = false;
 };
 
 } // namespace vokabo

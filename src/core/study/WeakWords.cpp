@@ -6,6 +6,7 @@
 #include "io/Files.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
+#include "study/EntryLines.h"
 #include "study/ProblemList.h"
 #include "text/Cp932.h"
 
@@ -21,16 +22,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A mark's first three fields as comma text. A dictionary named "#..." would
-// turn the mark into a comment line on the next read; quoted, it reads back
-// as the mark. A name comma text leaves unquoted holds no quote to double.
 std::string MarkFields(std::string_view dictionary, std::string_view word,
                        std::string_view meaning) {
-    std::string fields =
-        JoinCommaText({std::string(dictionary), std::string(word), std::string(meaning)});
-    if (fields.starts_with('#'))
-        fields = '"' + std::string(dictionary) + '"' + fields.substr(dictionary.size());
-    return fields;
+    return EntryFields(dictionary, word, meaning);
 }
 
 std::string EntryKey(std::string_view word, std::string_view meaning) {
@@ -46,13 +40,10 @@ bool ParseCount(std::string_view text, std::int32_t& count) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-enum class ReadResult { Missing, Read, Unreadable };
+using ReadResult = EntryFileRead;
 
 ReadResult ReadMarksFile(const std::string& pathCp932, std::string& text) {
-    text.clear();
-    if (!MayBeThere(pathCp932))
-        return ReadResult::Missing;
-    return AppendWholeFile(pathCp932, text) ? ReadResult::Read : ReadResult::Unreadable;
+    return ReadEntryFile(pathCp932, text);
 }
 
 } // namespace
@@ -63,54 +54,11 @@ namespace {
 
 std::uint32_t KeyHash(std::string_view dictionary, std::string_view word,
                       std::string_view meaning) {
-    const std::hash<std::string_view> hash;
-    std::uint64_t h = hash(dictionary);
-    h = h * 0x9e3779b97f4a7c15ULL ^ hash(word);
-    h = h * 0x9e3779b97f4a7c15ULL ^ hash(meaning);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    return EntryKeyHash(dictionary, word, meaning);
 }
 
-// A line the comma-text rules cut at its commas alone: no quote, no blank
-// (control bytes and the space), no empty field. Written back by those
-// rules it is the same bytes.
 bool IsPlain(std::string_view line) {
-    if (line.empty() || line.front() == ',' || line.back() == ',')
-        return false;
-    char before = ',';
-    for (char c : line) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || (u >= 1 && u <= 32) || (c == ',' && before == ','))
-            return false;
-        before = c;
-    }
-    return true;
-}
-
-// Cuts a plain line at its commas: false unless it has exactly n fields.
-template <std::size_t n> bool CutPlain(std::string_view line, std::string_view (&fields)[n]) {
-    std::size_t i = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',');
-        if (i == n)
-            return false;
-        fields[i++] = line.substr(0, comma);
-        if (comma == std::string_view::npos)
-            return i == n;
-        line.remove_prefix(comma + 1);
-    }
-}
-
-// The fields as SplitCommaText cuts them, into split, whose strings are
-// reused from line to line: false unless the line has exactly n fields.
-template <std::size_t n>
-bool CutQuoted(std::string_view line, std::string_view (&fields)[n],
-               std::vector<std::string>& split) {
-    SplitCommaText(line, split);
-    if (split.size() != n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        fields[i] = split[i];
-    return true;
+    return IsPlainLine(line);
 }
 
 enum class LineKind { Foreign, Plain, Quoted };
@@ -498,13 +446,7 @@ WeakWords::WeakWords(const TIniFileUnit& settings, const StudyHistory& history, 
       fileName_(MakeWeakWordsFileName(history.HistoryFileName())) {}
 
 std::string WeakWords::MakeWeakWordsFileName(const std::string& historyFileName) {
-    const std::size_t slash = historyFileName.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = historyFileName.rfind('.');
-    // A leading dot names a hidden file, not an extension.
-    if (dot == std::string::npos || dot <= nameStart)
-        return historyFileName + ".weak";
-    return historyFileName.substr(0, dot) + ".weak";
+    return FileNameBeside(historyFileName, ".weak");
 }
 
 std::int32_t WeakWords::RightCount() const {

@@ -1,0 +1,53 @@
+// What the files of entries beside the history file share (the weak words'
+// marks, the review's states): how a line names an entry (the dictionary
+// list's entry text, the word, the meaning, as comma text), the entry's hash,
+// and cutting a line into its fields without copying a plain one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vokabo {
+
+// The history file's name with `extension` (".weak") in place of its own.
+std::string FileNameBeside(const std::string& historyFileName, std::string_view extension);
+
+// The three names as comma text. A dictionary named "#..." would turn the
+// line into a comment line on the next read; quoted, it reads back as the
+// entry. A name comma text leaves unquoted holds no quote to double.
+std::string EntryFields(std::string_view dictionary, std::string_view word,
+                        std::string_view meaning);
+
+// The hash of an entry by its three names.
+std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
+                           std::string_view meaning);
+
+// A line the comma-text rules cut at its commas alone: no quote, no blank
+// (control bytes and the space), no empty field. Written back by those
+// rules it is the same bytes.
+bool IsPlainLine(std::string_view line);
+
+// Cuts a plain line at its commas: false unless it has exactly n fields.
+bool CutPlainLine(std::string_view line, std::string_view* fields, std::size_t n);
+template <std::size_t n> bool CutPlain(std::string_view line, std::string_view (&fields)[n]) {
+    return CutPlainLine(line, fields, n);
+}
+
+// The fields as SplitCommaText cuts them, into split, whose strings are
+// reused from line to line: false unless the line has exactly n fields.
+bool CutQuotedLine(std::string_view line, std::string_view* fields, std::size_t n,
+                   std::vector<std::string>& split);
+template <std::size_t n>
+bool CutQuoted(std::string_view line, std::string_view (&fields)[n],
+               std::vector<std::string>& split) {
+    return CutQuotedLine(line, fields, n, split);
+}
+
+// The file's bytes: Missing when nothing stands there, Unreadable when
+// something does that cannot be read (a folder, a pipe, a link to nothing).
+enum class EntryFileRead { Missing, Read, Unreadable };
+EntryFileRead ReadEntryFile(const std::string& pathCp932, std::string& text);
+
+} // namespace vokabo
