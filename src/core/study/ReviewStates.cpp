@@ -9,6 +9,7 @@
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
 #include "study/EntryLines.h"
+#include "study/LockedResave.h"
 #include "study/ProblemList.h"
 #include "study/WeakLineIndex.h"
 #include "text/Cp932.h"
@@ -393,38 +394,18 @@ bool ReviewStates::Answer(const std::string& dictionary, std::string_view word,
 SaveOutcome ReviewStates::SaveStates() {
     if (pending_.empty())
         return SaveOutcome::Saved;
-    SaveOutcome outcome = SaveOutcome::Refused;
-    {
-        // As the weak words' marks: the history's lock, then this file's,
-        // both let go before any box; another copy's states are read and
-        // ours applied to them.
-        const LockedFile historyLock(history_.HistoryFileName());
-        LockedFile file(fileName_);
-        if (historyLock.GaveUp() || file.GaveUp()) {
-            outcome = SaveOutcome::Busy;
-        } else {
-            { const ReviewStateFile held = std::move(states_); }
-            ReviewStateFile updated;
-            std::string text;
-            if (!file.AppendContent(text)) {
-                outcome = SaveOutcome::Unreadable;
-                updated.Parse(std::string());
-                for (const PendingAnswer& a : pending_)
-                    Apply(updated, a);
-            } else {
-                updated.Parse(std::move(text));
-                for (const PendingAnswer& a : pending_)
-                    Apply(updated, a);
-                if (!updated.Changed() || file.Replace([&](const ContentWrite& write) {
-                        return updated.WriteText(write);
-                    }))
-                    outcome = SaveOutcome::Saved;
-            }
-            states_ = std::move(updated);
-            // Another running copy's states may have come with the read.
-            ++version_;
-        }
-    }
+    // As the weak words' marks: another copy's states are read and ours
+    // applied to them.
+    const SaveOutcome outcome = ResaveUnderLocks(
+        history_.HistoryFileName(), fileName_, states_,
+        [&](ReviewStateFile& updated) {
+            for (const PendingAnswer& a : pending_)
+                Apply(updated, a);
+        },
+        [](const ReviewStateFile& updated) { return !updated.Changed(); });
+    // Another running copy's states may have come with the read.
+    if (outcome != SaveOutcome::Busy)
+        ++version_;
     if (outcome == SaveOutcome::Saved)
         pending_.clear();
     return outcome;

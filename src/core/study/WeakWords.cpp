@@ -7,6 +7,7 @@
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
 #include "study/EntryLines.h"
+#include "study/LockedResave.h"
 #include "study/ProblemList.h"
 #include "text/Cp932.h"
 
@@ -506,51 +507,21 @@ bool WeakWords::Save() {
 SaveOutcome WeakWords::SaveMarks() {
     if (pending_.empty())
         return SaveOutcome::Saved;
-    SaveOutcome outcome = SaveOutcome::Refused;
-    {
-        // Read again and replaced under the file's lock: another running copy
-        // saves its marks before or after this one, on what the other wrote.
-        // The marks change in step with the history's record, so the
-        // history's lock is held too, taken first as every such pair is.
-        // Both go before any message box. A copy that hung holding either
-        // may yet write the marks it read: ours stay pending then.
-        const LockedFile historyLock(history_.HistoryFileName());
-        LockedFile file(fileName_);
-        if (historyLock.GaveUp() || file.GaveUp()) {
-            outcome = SaveOutcome::Busy;
-        } else {
-            // The marks held are the file as last seen: let them go before
-            // the file as it is now is read, so that it is not held twice.
-            // Moved out, not assigned over: a string assigned an empty one
-            // keeps its buffer.
-            const std::uint64_t heldMarks = marks_.MarksDigest();
-            { const WeakMarkFile held = std::move(marks_); }
-            WeakMarkFile updated;
-            std::string text;
-            if (!file.AppendContent(text)) {
-                outcome = SaveOutcome::Unreadable;
-                // As after a read of a file that cannot be read: this
-                // session's marks only.
-                for (const PendingAnswer& a : pending_)
-                    Apply(updated, a);
-            } else {
-                updated.Parse(std::move(text));
-                for (const PendingAnswer& a : pending_)
-                    Apply(updated, a);
-                // Written piece by piece: a large file is not held twice.
-                if (updated.TextIsReadBytes() || file.Replace([&](const ContentWrite& write) {
-                        return updated.WriteText(write);
-                    }))
-                    outcome = SaveOutcome::Saved;
-            }
-            // Only another running copy's marks make the file differ from what
-            // this one holds; the indexed lines follow this one's.
-            if (updated.MarksDigest() != heldMarks)
-                indexMarksChanged_ = true;
-            // Saved or not, the file as it is now with this session's answers.
-            marks_ = std::move(updated);
-        }
-    }
+    // The marks change in step with the history's record. A copy that hung
+    // holding either lock may yet write the marks it read: ours stay pending
+    // then.
+    const std::uint64_t heldMarks = marks_.MarksDigest();
+    const SaveOutcome outcome = ResaveUnderLocks(
+        history_.HistoryFileName(), fileName_, marks_,
+        [&](WeakMarkFile& updated) {
+            for (const PendingAnswer& a : pending_)
+                Apply(updated, a);
+        },
+        [](const WeakMarkFile& updated) { return updated.TextIsReadBytes(); });
+    // Only another running copy's marks make the file differ from what this
+    // one held; the indexed lines follow this one's.
+    if (outcome != SaveOutcome::Busy && marks_.MarksDigest() != heldMarks)
+        indexMarksChanged_ = true;
     unreadable_ = outcome == SaveOutcome::Unreadable;
     if (outcome == SaveOutcome::Saved)
         pending_.clear();

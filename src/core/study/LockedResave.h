@@ -1,0 +1,52 @@
+// The save shared by the files that change in step with the history (the weak
+// words' marks, the review states): read again and replaced under the
+// history's lock and then the file's own, so that another running copy saves
+// before or after this one, on what the other wrote.
+#pragma once
+
+#include "io/Files.h"
+
+#include <string>
+#include <utility>
+
+namespace vokabo {
+
+// held: the file as this copy last saw it, replaced by the file as it is now
+// with this session's answers (applyPending) applied, saved or not; it is let
+// go before the file is read again, so that a large file is not held twice.
+// unchanged(file) says the answers left the read bytes as they were, which
+// need no write. Busy: a lock was given up on, and held is left as it was.
+// Both locks are let go before this returns: the caller's box comes after.
+template <class File, class ApplyPending, class Unchanged>
+SaveOutcome ResaveUnderLocks(const std::string& historyFileName, const std::string& fileName,
+                             File& held, ApplyPending applyPending, Unchanged unchanged) {
+    const LockedFile historyLock(historyFileName);
+    LockedFile file(fileName);
+    if (historyLock.GaveUp() || file.GaveUp())
+        return SaveOutcome::Busy;
+    // Moved out, not assigned over: a string assigned an empty one keeps its
+    // buffer.
+    { const File drop = std::move(held); }
+    SaveOutcome outcome = SaveOutcome::Refused;
+    File updated;
+    std::string text;
+    if (!file.AppendContent(text)) {
+        // As after a read of a file that cannot be read: this session's
+        // answers only.
+        outcome = SaveOutcome::Unreadable;
+        text.clear();
+        updated.Parse(std::move(text));
+        applyPending(updated);
+    } else {
+        updated.Parse(std::move(text));
+        applyPending(updated);
+        // Written piece by piece: a large file is not held twice.
+        if (unchanged(updated) ||
+            file.Replace([&](const ContentWrite& write) { return updated.WriteText(write); }))
+            outcome = SaveOutcome::Saved;
+    }
+    held = std::move(updated);
+    return outcome;
+}
+
+} // namespace vokabo
