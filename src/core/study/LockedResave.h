@@ -27,24 +27,20 @@ SaveOutcome ResaveUnderLocks(const std::string& historyFileName, const std::stri
     // Moved out, not assigned over: a string assigned an empty one keeps its
     // buffer.
     { const File drop = std::move(held); }
-    SaveOutcome outcome = SaveOutcome::Refused;
     File updated;
     std::string text;
-    if (!file.AppendContent(text)) {
-        // As after a read of a file that cannot be read: this session's
-        // answers only.
-        outcome = SaveOutcome::Unreadable;
+    const bool read = file.AppendContent(text);
+    // A file that cannot be read is taken as empty: this session's answers
+    // only, kept for the next save.
+    if (!read)
         text.clear();
-        updated.Parse(std::move(text));
-        applyPending(updated);
-    } else {
-        updated.Parse(std::move(text));
-        applyPending(updated);
-        // Written piece by piece: a large file is not held twice.
-        if (unchanged(updated) ||
-            file.Replace([&](const ContentWrite& write) { return updated.WriteText(write); }))
-            outcome = SaveOutcome::Saved;
-    }
+    updated.Parse(std::move(text));
+    applyPending(updated);
+    SaveOutcome outcome = read ? SaveOutcome::Refused : SaveOutcome::Unreadable;
+    // Written piece by piece: a large file is not held twice.
+    if (read && (unchanged(updated) ||
+                 file.Replace([&](const ContentWrite& write) { return updated.WriteText(write); })))
+        outcome = SaveOutcome::Saved;
     held = std::move(updated);
     return outcome;
 }
