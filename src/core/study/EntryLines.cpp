@@ -78,4 +78,14 @@ EntryFileRead ReadEntryFile(const std::string& pathCp932, std::string& text) {
     return AppendWholeFile(pathCp932, text) ? EntryFileRead::Read : EntryFileRead::Unreadable;
 }
 
+std::string EntryKey(std::string_view word, std::string_view meaning) {
+    const std::size_t length = word.size();
+    std::string key;
+    key.reserve(sizeof length + word.size() + meaning.size());
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    key += word;
+    key += meaning;
+    return key;
+}
+
 } // namespace vokabo

@@ -24,6 +24,11 @@ std::string EntryFields(std::string_view dictionary, std::string_view word,
 std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
                            std::string_view meaning);
 
+// A word and meaning as one key of a set: the two fields told apart by the
+// word's length, not joined by the comma-text rules (a start with thousands
+// of entries makes one a line).
+std::string EntryKey(std::string_view word, std::string_view meaning);
+
 // A line the comma-text rules cut at its commas alone: no quote, no blank
 // (control bytes and the space), no empty field. Written back by those
 // rules it is the same bytes.

@@ -62,17 +62,6 @@ std::string FormatDecimal(double value) {
     return out;
 }
 
-// The two fields told apart by the word's length.
-std::string EntryKey(std::string_view word, std::string_view meaning) {
-    const std::size_t length = word.size();
-    std::string key;
-    key.reserve(sizeof length + word.size() + meaning.size());
-    key.append(reinterpret_cast<const char*>(&length), sizeof length);
-    key += word;
-    key += meaning;
-    return key;
-}
-
 } // namespace
 
 std::string FormatDay(std::int32_t day) {

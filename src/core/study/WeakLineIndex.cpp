@@ -1,6 +1,7 @@
 #include "study/WeakLineIndex.h"
 
 #include "dictionary/CommaText.h"
+#include "study/EntryLines.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,18 +23,6 @@ bool EntryOf(std::string_view line, std::string_view& word, std::string_view& me
     meaning = *m;
     word = *CommaTextField(line, 0, scratchWord);
     return true;
-}
-
-// The two fields told apart by the word's length, not joined by the
-// comma-text rules: a start with thousands of weak entries makes one a mark.
-std::string EntryKey(std::string_view word, std::string_view meaning) {
-    const std::size_t length = word.size();
-    std::string key;
-    key.reserve(sizeof length + word.size() + meaning.size());
-    key.append(reinterpret_cast<const char*>(&length), sizeof length);
-    key += word;
-    key += meaning;
-    return key;
 }
 
 } // namespace

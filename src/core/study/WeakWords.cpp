@@ -28,7 +28,7 @@ std::string MarkFields(std::string_view dictionary, std::string_view word,
     return EntryFields(dictionary, word, meaning);
 }
 
-std::string EntryKey(std::string_view word, std::string_view meaning) {
+std::string JoinedEntry(std::string_view word, std::string_view meaning) {
     return JoinCommaText({std::string(word), std::string(meaning)});
 }
 
@@ -407,7 +407,7 @@ WeakMarkFile::MarksOf(const std::string& dictionary) const {
     std::unordered_map<std::string, std::int32_t> marks;
     ForEachMarkOf(dictionary,
                   [&](std::string_view word, std::string_view meaning, std::int32_t count) {
-                      marks.emplace(EntryKey(word, meaning), count);
+                      marks.emplace(JoinedEntry(word, meaning), count);
                   });
     return marks;
 }
