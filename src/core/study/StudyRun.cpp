@@ -180,11 +180,10 @@ int StudyRun::InitStudy() {
     if (weakRun_ || reviewRun_)
         ahead_.Forget();
     const bool taken = !weakRun_ && !reviewRun_ && ahead_.Take(dictionary_.Lines());
-    const int built = taken ? static_cast<int>(problems_.size())
-                      : weakRun_
-                          ? BuildWeakProblemList(
-                                weak_->WeakIndices(selector_.SelectedText(), dictionary_.Lines()),
-                                settings_, random_, problems_)
+    const int built = taken      ? static_cast<int>(problems_.size())
+                      : weakRun_ ? BuildWeakProblemList(weak_->WeakIndices(selector_.SelectedText(),
+                                                                           dictionary_.Lines()),
+                                                        settings_, random_, problems_)
                       : reviewRun_
                           ? BuildReviewProblemList(
                                 review_->DueLines(selector_.SelectedText(), dictionary_.Lines()),
