@@ -11,6 +11,7 @@
 // No window: these are what the window asks of the core.
 #include "BenchMain.h"
 #include "DictionaryGenerator.h"
+#include "QuietRun.h"
 #include "Random.h"
 #include "dictionary/CommaText.h"
 #include "dictionary/Dictionary.h"
@@ -24,7 +25,6 @@
 #include "study/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyRun.h"
-#include "study/StudyView.h"
 #include "study/WeakWords.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +38,8 @@
 namespace {
 
 using namespace vokabo;
+using bench::QuietView;
+using bench::Silence;
 
 constexpr std::size_t kLines = 1'000'000;
 constexpr std::size_t kStates = 100'000;
@@ -53,32 +55,6 @@ public:
         return t;
     }
     std::time_t Seconds() override { return 0; }
-};
-
-class Silence : public SoundPlayer {
-public:
-    bool PlaySync(const std::string&) override { return false; }
-    void PlayAsync(const std::string&) override {}
-};
-
-class QuietView : public StudyView {
-public:
-    void ApplyControls(const RunControls&) override {}
-    void EnablePronunciation(bool) override {}
-    void Focus(FocusTarget) override {}
-    void ShowQuestion(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-    void RepaintNow() override {}
-    void ShowChoices(const FourChoices&) override {}
-    std::string AnswerText() const override { return {}; }
-    std::optional<std::string> SelectedChoice() const override { return {}; }
-    void ClearTypedAnswer() override {}
-    void ClearChoiceSelection() override {}
-    void ShowProgress(ProgressDisplay, std::int32_t, std::int32_t, const std::string&) override {}
-    void SetTimerWait(bool) override {}
-    void SetWaitNextWaveStudy(std::optional<std::int32_t>) override {}
-    void ShowWrong(const std::optional<WrongAnswerShown>&) override {}
-    void ShowFinish(bool) override {}
-    void HistoryRecordAdded(const HistoryRecord&) override {}
 };
 
 struct Fixture {

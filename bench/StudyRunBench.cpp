@@ -7,6 +7,7 @@
 // The window is a view that shows nothing and answers right.
 #include "BenchMain.h"
 #include "DictionaryGenerator.h"
+#include "QuietRun.h"
 #include "Random.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionaryFile.h"
@@ -19,7 +20,6 @@
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
-#include "study/StudyView.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -32,41 +32,10 @@ namespace {
 
 using namespace vokabo;
 
+using bench::FixedClock;
+using bench::QuietView;
+using bench::Silence;
 using bench::SilentPrompt;
-
-class FixedClock : public Clock {
-public:
-    std::tm Now() override { return std::tm{}; }
-    std::time_t Seconds() override { return 0; }
-};
-
-class Silence : public SoundPlayer {
-public:
-    bool PlaySync(const std::string&) override { return false; }
-    void PlayAsync(const std::string&) override {}
-};
-
-// Shows nothing; answers with whatever the benchmark put in `right`.
-class RightAnswerView : public StudyView {
-public:
-    void ApplyControls(const RunControls&) override {}
-    void EnablePronunciation(bool) override {}
-    void Focus(FocusTarget) override {}
-    void ShowQuestion(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-    void RepaintNow() override {}
-    void ShowChoices(const FourChoices& c) override { benchmark::DoNotOptimize(c[0].data()); }
-    std::string AnswerText() const override { return right; }
-    std::optional<std::string> SelectedChoice() const override { return right; }
-    void ClearTypedAnswer() override {}
-    void ClearChoiceSelection() override {}
-    void ShowProgress(ProgressDisplay, std::int32_t, std::int32_t, const std::string&) override {}
-    void SetTimerWait(bool) override {}
-    void SetWaitNextWaveStudy(std::optional<std::int32_t>) override {}
-    void ShowWrong(const std::optional<WrongAnswerShown>&) override {}
-    void ShowFinish(bool) override {}
-    void HistoryRecordAdded(const HistoryRecord&) override {}
-    std::string right;
-};
 
 // A program folder with a generated dictionary, loaded, and a run over it.
 struct Fixture {
@@ -109,7 +78,7 @@ struct Fixture {
     SilentPrompt prompt;
     FixedClock clock;
     Silence silence;
-    RightAnswerView view;
+    QuietView view; // answers right
     RandomSource random;
     ProblemList problems;
     std::unique_ptr<TIniFileUnit> settings;

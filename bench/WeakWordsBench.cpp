@@ -9,6 +9,7 @@
 // No window: the count is what the window asks of the core.
 #include "BenchMain.h"
 #include "DictionaryGenerator.h"
+#include "QuietRun.h"
 #include "Random.h"
 #include "dictionary/CommaText.h"
 #include "dictionary/Dictionary.h"
@@ -20,7 +21,6 @@
 #include "study/ProblemList.h"
 #include "study/StudyMode.h"
 #include "study/StudyRun.h"
-#include "study/StudyView.h"
 #include "study/WeakWords.h"
 
 #include <benchmark/benchmark.h>
@@ -33,38 +33,9 @@
 namespace {
 
 using namespace vokabo;
-
-class FixedClock : public Clock {
-public:
-    std::tm Now() override { return std::tm{}; }
-    std::time_t Seconds() override { return 0; }
-};
-
-class Silence : public SoundPlayer {
-public:
-    bool PlaySync(const std::string&) override { return false; }
-    void PlayAsync(const std::string&) override {}
-};
-
-class QuietView : public StudyView {
-public:
-    void ApplyControls(const RunControls&) override {}
-    void EnablePronunciation(bool) override {}
-    void Focus(FocusTarget) override {}
-    void ShowQuestion(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-    void RepaintNow() override {}
-    void ShowChoices(const FourChoices&) override {}
-    std::string AnswerText() const override { return {}; }
-    std::optional<std::string> SelectedChoice() const override { return {}; }
-    void ClearTypedAnswer() override {}
-    void ClearChoiceSelection() override {}
-    void ShowProgress(ProgressDisplay, std::int32_t, std::int32_t, const std::string&) override {}
-    void SetTimerWait(bool) override {}
-    void SetWaitNextWaveStudy(std::optional<std::int32_t>) override {}
-    void ShowWrong(const std::optional<WrongAnswerShown>&) override {}
-    void ShowFinish(bool) override {}
-    void HistoryRecordAdded(const HistoryRecord&) override {}
-};
+using bench::FixedClock;
+using bench::QuietView;
+using bench::Silence;
 
 // A program folder with a generated dictionary, loaded, its marks file, the
 // weak words read from it, and a run over them.
