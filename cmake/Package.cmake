@@ -92,9 +92,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
 # the word lists brought in from flashcard packages); the Japanese font, which no library names,
 # by hand (the window draws empty boxes without one), and so the sound
 # libraries, which the program loads at its first sound rather than links
-# (src/platform/Sound.cpp), so that dpkg-shlibdeps does not see them, and the
+# (src/platform/sound/Sound.cpp), so that dpkg-shlibdeps does not see them, and the
 # synthesized voice's library, loaded at the first spoken word
-# (src/platform/SpeechEngine.cpp). Their versions are those of the functions
+# (src/platform/sound/SpeechEngine.cpp). Their versions are those of the functions
 # it uses (the packages' symbols files).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -2,7 +2,7 @@
 // crash left in it. Reading it must not fault; what it reads is written back
 // as it reads again; answers change exactly the entries they are about; and
 // every mark written reads back as the same mark after a restart.
-#include "study/WeakWords.h"
+#include "weak/WeakWords.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "app/Program.h"
 #include "text/Cp932.h"
-#include "ui/Application.h"
-#include "ui/MessagePrompt.h"
+#include "ui/look/Application.h"
+#include "ui/look/MessagePrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>

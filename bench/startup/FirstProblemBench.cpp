@@ -35,8 +35,8 @@
 // shown, 2 bad usage.
 #include "BenchProgram.h"
 #include "PaintWait.h"
-#include "ui/MainForm.h"
-#include "ui/WrongForm.h"
+#include "ui/main/MainForm.h"
+#include "ui/run/WrongForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "BenchProgram.h"
 #include "PaintWait.h"
 #include "search/DictionarySearch.h"
-#include "ui/MainForm.h"
+#include "ui/main/MainForm.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

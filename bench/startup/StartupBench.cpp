@@ -10,7 +10,7 @@
 #include "BenchProgram.h"
 #include "HistoryRecords.h"
 #include "PaintWait.h"
-#include "ui/MainForm.h"
+#include "ui/main/MainForm.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "io/ProgramLayout.h"
 #include "ports/Prompt.h"
-#include "ui/MessagePrompt.h"
+#include "ui/look/MessagePrompt.h"
 
 #include <exception>
 #include <utility>

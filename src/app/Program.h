@@ -14,17 +14,17 @@
 
 #include "history/StudyHistory.h"
 #include "io/TemporariesClock.h"
-#include "platform/Launcher.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
+#include "platform/system/Launcher.h"
+#include "platform/sound/Sound.h"
+#include "platform/system/SystemClock.h"
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
-#include "study/ReviewStates.h"
-#include "study/WeakWords.h"
-#include "ui/FinishForm.h"
-#include "ui/HistoryForm.h"
-#include "ui/MainForm.h"
-#include "ui/WrongForm.h"
+#include "review/ReviewStates.h"
+#include "weak/WeakWords.h"
+#include "ui/run/FinishForm.h"
+#include "ui/history/HistoryForm.h"
+#include "ui/main/MainForm.h"
+#include "ui/run/WrongForm.h"
 
 #include <memory>
 #include <string>

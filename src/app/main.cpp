@@ -3,9 +3,9 @@
 // with its creation steps, then the dialogs) and
 // runs the event loop until the main window closes. The exit code is 0.
 #include "app/Program.h"
-#include "ui/Application.h"
-#include "ui/MainForm.h"
-#include "ui/MessagePrompt.h"
+#include "ui/look/Application.h"
+#include "ui/main/MainForm.h"
+#include "ui/look/MessagePrompt.h"
 
 #include <exception>
 #include <memory>

@@ -1,7 +1,7 @@
 // Records the programs the window asks to start, instead of starting them.
 #pragma once
 
-#include "platform/Launcher.h"
+#include "platform/system/Launcher.h"
 
 #include <optional>
 #include <string>

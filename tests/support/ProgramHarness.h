@@ -7,8 +7,8 @@
 #include "app/Program.h"
 #include "fakes/FakeLauncher.h"
 #include "fakes/FakePrompt.h"
-#include "platform/Sound.h"
-#include "platform/SystemClock.h"
+#include "platform/sound/Sound.h"
+#include "platform/system/SystemClock.h"
 #include "support/Controls.h"
 #include "text/Cp932.h"
 

@@ -1,5 +1,5 @@
 // How the core plays a sound file, or a word in the synthesized voice. The
-// program supplies the real player (platform/Sound.h); tests supply one that
+// program supplies the real player (platform/sound/Sound.h); tests supply one that
 // records what was asked.
 #pragma once
 

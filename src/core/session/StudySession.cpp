@@ -8,10 +8,10 @@
 #include "session/SessionView.h"
 #include "settings/IniFileUnit.h"
 #include "study/LineSound.h"
-#include "study/ReviewStates.h"
+#include "review/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
-#include "study/WeakWords.h"
+#include "weak/WeakWords.h"
 #include "text/Cp932.h"
 
 namespace vokabo {

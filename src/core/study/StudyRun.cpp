@@ -12,10 +12,10 @@
 #include "study/Judge.h"
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
-#include "study/ReviewStates.h"
+#include "review/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
-#include "study/WeakWords.h"
+#include "weak/WeakWords.h"
 #include "text/Cp932.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
 #include "study/StudyMode.h"
-#include "study/WeakWords.h"
+#include "weak/WeakWords.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
