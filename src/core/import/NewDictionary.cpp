@@ -29,6 +29,50 @@ std::string DefaultDictionaryName(std::string_view sourceSystemPath) {
     return safe + ".csv";
 }
 
+namespace {
+
+// The length of the blank that text starts with (a character Unicode counts
+// as space), or 0.
+std::size_t LeadingBlank(std::string_view text) {
+    static constexpr std::string_view kBlanks[] = {
+        "\t",     "\n",     "\v",     "\f",     "\r",     " ",      "\u0085", "\u00A0", "\u1680",
+        "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
+        "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+    for (const std::string_view blank : kBlanks)
+        if (text.starts_with(blank))
+            return blank.size();
+    return 0;
+}
+
+std::size_t TrailingBlank(std::string_view text) {
+    for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n)
+        if (LeadingBlank(text.substr(text.size() - n)) == n)
+            return n;
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::string> TypedDictionaryName(std::string_view typedUtf8) {
+    std::string_view name = typedUtf8;
+    while (const std::size_t n = LeadingBlank(name))
+        name.remove_prefix(n);
+    while (const std::size_t n = TrailingBlank(name))
+        name.remove_suffix(n);
+    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
+        return std::nullopt;
+    std::string out(name);
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    const bool hasCsv = out.size() >= 4 && out[out.size() - 4] == '.' &&
+                        lower(out[out.size() - 3]) == 'c' && lower(out[out.size() - 2]) == 's' &&
+                        lower(out[out.size() - 1]) == 'v';
+    if (!hasCsv)
+        out += ".csv";
+    return out;
+}
+
 WriteOutcome WriteDictionary(std::string_view pathCp932, std::string_view text, bool replace) {
     if (replace)
         return WriteFileAtomic(pathCp932, text) ? WriteOutcome::Written : WriteOutcome::Failed;

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace vokabo {
 namespace {
@@ -217,14 +218,13 @@ void ImportDialog::FillPreview() {
 }
 
 void ImportDialog::Import() {
-    QString name = fileName_->text().trimmed();
-    if (name.isEmpty() || name.contains(u'/') || name == QStringLiteral(".") ||
-        name == QStringLiteral("..")) {
+    const std::optional<std::string> typed =
+        import::TypedDictionaryName(fileName_->text().toStdString());
+    if (!typed) {
         prompts_.showError(QStringLiteral("辞書ファイル名を入力してください。"));
         return;
     }
-    if (!name.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        name += QStringLiteral(".csv");
+    const QString name = QString::fromStdString(*typed);
     import::ImportRequest request;
     request.choice = Choice();
     request.dictionaryPath = places_.dictionaryFolder + "/" + FromQt(name);

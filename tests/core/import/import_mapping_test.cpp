@@ -1,6 +1,7 @@
 // From a word list's rows to dictionary lines: the fields read back from the
 // written file as they were, the replacements for characters CP932 lacks,
-// skipped rows, the column choice and the write that replaces nothing.
+// skipped rows, the column choice, the typed file name and the write that
+// replaces nothing.
 #include "dictionary/CommaText.h"
 #include "dictionary/DictionaryFile.h"
 #include "import/DictionaryMapping.h"
@@ -11,6 +12,9 @@
 #include "text/Cp932.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace vokabo::import {
 namespace {
@@ -250,6 +254,24 @@ TEST(NewDictionary, DefaultNameAndNoOverwriteWithoutConsent) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.Path()))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+TEST(NewDictionary, TypedNameTakesBlanksOffAndEndsInCsv) {
+    const std::pair<std::string, std::optional<std::string>> typed[] = {
+        {"words", "words.csv"},
+        {"  words.CSV\t", "words.CSV"},
+        {"\u3000単語\u3000", "単語.csv"},
+        {"\u00A0list.txt\u2003", "list.txt.csv"},
+        {"a.csv.bak", "a.csv.bak.csv"},
+        {".csv", ".csv"},
+        {"", std::nullopt},
+        {" \u3000 ", std::nullopt},
+        {".", std::nullopt},
+        {" .. ", std::nullopt},
+        {"sub/words", std::nullopt},
+    };
+    for (const auto& [text, name] : typed)
+        EXPECT_EQ(TypedDictionaryName(text), name) << text;
 }
 
 } // namespace
