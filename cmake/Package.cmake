@@ -97,8 +97,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOKABO_PROJECT_URL})
 # (src/platform/sound/SpeechEngine.cpp). Their versions are those of the functions
 # it uses (the packages' symbols files).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (the file dialog, a question's はい and いいえ) come from its
+# translations, and the help page is opened through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic | fonts-noto-cjk, libsndfile1 (>= 1.0.20), libpulse0 (>= 0.99.1), libflite1 (>= 1.4-release-9~)")
+    "fonts-ipafont-gothic | fonts-noto-cjk, libsndfile1 (>= 1.0.20), libpulse0 (>= 0.99.1), libflite1 (>= 1.4-release-9~), qt6-translations-l10n, xdg-utils")
 # Qt draws its windows through the X server unless its Wayland plugin is
 # there: with it, a Wayland session shows the program natively (sharp at any
 # scale, the session's input method without XWayland).

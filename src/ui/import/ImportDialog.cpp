@@ -167,6 +167,7 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
 
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("ListView_Preview"));
+    preview_->setAccessibleName(QStringLiteral("取り込む単語の見本"));
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->setColumnCount(2);
     preview_->setHorizontalHeaderLabels({QStringLiteral("単語"), QStringLiteral("意味")});

@@ -6,6 +6,8 @@
 #include "ui/look/Fonts.h"
 #include "ui/look/Resources.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <new>
 
@@ -19,6 +21,18 @@ void VokaboApplication::Prepare(Prompt* errorPrompt) {
     setDesktopFileName(QStringLiteral("vokabo"));
     setWindowIcon(WindowIcon());
     SetUpApplicationFont();
+    InstallQtTranslations(QLocale::system());
+}
+
+bool VokaboApplication::InstallQtTranslations(const QLocale& locale) {
+    auto* translator = new QTranslator(this);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    installTranslator(translator);
+    return true;
 }
 
 bool VokaboApplication::notify(QObject* receiver, QEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <exception>
 
 namespace vokabo {
@@ -19,8 +20,15 @@ public:
 
     // What every start does before the program's objects are made: the
     // application's name (the task bar's text), its desktop entry, icon and
-    // font, and the box that shows errors.
+    // font, Qt's own texts in the session's language, and the box that shows
+    // errors.
     void Prepare(Prompt* errorPrompt);
+
+    // Qt's own texts (the file dialog, a question's Yes and No, a line
+    // edit's context menu) in the language of locale, from Qt's translations
+    // where they are installed; nothing changes where they are not. False
+    // when none was found.
+    bool InstallQtTranslations(const QLocale& locale);
 
 private:
     Prompt* errorPrompt_ = nullptr;

@@ -1,7 +1,9 @@
 #include "ui/look/LabelFit.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -91,6 +93,23 @@ void FitLabelToText(QLabel* label) {
 void FitLabelsToText(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>())
         FitLabelToText(label);
+}
+
+int FitCheckBoxesToText(QWidget* window) {
+    int wider = 0;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() ||
+            (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)))
+            continue;
+        const int need = button->sizeHint().width();
+        if (need > button->width())
+            button->resize(need, button->height());
+        if (const QWidget* parent = button->parentWidget()) {
+            const int right = button->x() + button->width() + std::clamp(button->x(), 0, 8);
+            wider = std::max(wider, right - parent->width());
+        }
+    }
+    return wider;
 }
 
 } // namespace vokabo

@@ -23,4 +23,11 @@ void FitLabelToText(QLabel* label);
 // FitLabelToText for every label of the window that shows a text.
 void FitLabelsToText(QWidget* window);
 
+// Grows every check box and radio button of the window that is narrower than
+// its text (they do not wrap), and returns how many pixels the window must
+// widen so that each stays inside its parent with as much room on its right
+// as on its left, up to 8 px (0 when all fit). Parents are measured as they
+// are laid out now.
+int FitCheckBoxesToText(QWidget* window);
+
 } // namespace vokabo

@@ -62,6 +62,34 @@ TForm_SetEnv::TForm_SetEnv(TIniFileUnit& settings, Launcher& launcher, QWidget* 
 
 TForm_SetEnv::~TForm_SetEnv() = default;
 
+void TForm_SetEnv::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!widened_) {
+        widened_ = true;
+        WidenForCheckBoxes();
+    }
+}
+
+void TForm_SetEnv::WidenForCheckBoxes() {
+    // The page control has laid out the page it shows; the others take the
+    // same size when they are first shown.
+    const QSize page = PageControl1->currentWidget()->size();
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->resize(page);
+    const int wider = FitCheckBoxesToText(this);
+    if (wider <= 0)
+        return;
+    // A font that sets a check box's text wider than the page (Noto Sans
+    // CJK in place of IPA P Gothic) widens the dialog by as much, the page
+    // control with it and the buttons at the right with its edge, rather
+    // than cut the text off.
+    setFixedSize(width() + wider, height());
+    PageControl1->resize(PageControl1->width() + wider, PageControl1->height());
+    for (QWidget* button : {static_cast<QWidget*>(BitBtn_OK), static_cast<QWidget*>(BitBtn_Cancel),
+                            static_cast<QWidget*>(BitBtn_Help)})
+        button->move(button->x() + wider, button->y());
+}
+
 void TForm_SetEnv::Wire() {
     connect(BitBtn_OK, &QPushButton::clicked, this, &TForm_SetEnv::BitBtn_OKClick);
     connect(BitBtn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

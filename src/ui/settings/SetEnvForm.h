@@ -75,6 +75,9 @@ public slots:
     void Button_WaveDirClick();
     void Button_OpenDictionaryProgramFileClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildPages();
     QWidget* BuildPage1();
@@ -85,6 +88,10 @@ private:
     QWidget* BuildPage6();
     QWidget* BuildPage7();
     void BuildButtons();
+    // Widens the dialog where a check box's text is wider than its page;
+    // once, at the first showing, when the pages are laid out.
+    void WidenForCheckBoxes();
+    bool widened_ = false;
     void Wire();
 
     // The controls' values as the rules see them, and the other way round.

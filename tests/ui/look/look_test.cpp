@@ -1,26 +1,29 @@
 // How the windows read, in the font the desktop gives and under a light and a
 // dark colour scheme: every coloured text and every field's text stands out
 // from its background at 4.5:1 (under a light palette large text at 3:1, as
-// WCAG AA has it), measured on the pixels of the window as it is drawn; every label holds its whole text; every control a screen reader
-// reaches has a name. Run once per Japanese font (ctest: look_test_ipa,
-// look_test_noto, each seeing one font through FONTCONFIG_FILE).
+// WCAG AA has it), measured on the pixels of the window as it is drawn; every label holds its whole
+// text; every control a screen reader reaches has a name. Run once per Japanese font (ctest:
+// look_test_ipa, look_test_noto, each seeing one font through FONTCONFIG_FILE).
 #include "history/StudyHistory.h"
 #include "support/Controls.h"
 #include "support/DarkPalette.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/main/AboutForm.h"
+#include "ui/history/HistoryForm.h"
+#include "ui/history/ProgressChartForm.h"
+#include "ui/import/ImportDialog.h"
 #include "ui/look/Application.h"
 #include "ui/look/DialogLook.h"
-#include "ui/run/FinishForm.h"
-#include "ui/history/HistoryForm.h"
 #include "ui/look/LabelFit.h"
+#include "ui/main/AboutForm.h"
 #include "ui/main/MainForm.h"
-#include "ui/history/ProgressChartForm.h"
-#include "ui/settings/SetEnvForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
+#include "ui/settings/SetEnvForm.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -28,9 +31,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -120,6 +125,23 @@ QStringList CutLabels(QWidget* window) {
                           .arg(TextHeightNeeded(*label, label->width()))
                           .arg(label->height());
     }
+    // A check box or radio button shown cuts its text when it is narrower
+    // than its text, or when it passes its parent's right edge.
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->text().isEmpty() ||
+            (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)))
+            continue;
+        if (button->sizeHint().width() > button->width())
+            faults << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                          .arg(button->objectName(), button->text())
+                          .arg(button->sizeHint().width())
+                          .arg(button->width());
+        if (button->geometry().right() >= button->parentWidget()->width())
+            faults << QStringLiteral("%1 \"%2\" passes its parent's edge (%3 of %4 px)")
+                          .arg(button->objectName(), button->text())
+                          .arg(button->geometry().right() + 1)
+                          .arg(button->parentWidget()->width());
+    }
     return faults;
 }
 
@@ -138,9 +160,9 @@ void Walk(QAccessibleInterface* node, QStringList& faults, int depth = 0) {
     const QAccessible::Role role = node->role();
     if (state.invisible || role == QAccessible::ScrollBar)
         return;
-    const bool pressable = node->actionInterface() &&
-                           node->actionInterface()->actionNames().contains(
-                               QAccessibleActionInterface::pressAction());
+    const bool pressable =
+        node->actionInterface() &&
+        node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
     const bool needsName = state.focusable || node->valueInterface() || pressable;
     const QString name = node->text(QAccessible::Name);
     const QString what =
@@ -184,8 +206,7 @@ class LookTest : public QObject {
             words += Sjis(line) + "\r\n";
         folder_->Write("Dictionary/d.csv", words);
         folder_->WriteSettings({"DictionaryFileName=d.csv", "IsRandomProblem=0"});
-        folder_->Write("vokabo.his",
-                       Sjis("24/05/19 21:40,完了,単語の4択式,15,2,全,d.csv\r\n"));
+        folder_->Write("vokabo.his", Sjis("24/05/19 21:40,完了,単語の4択式,15,2,全,d.csv\r\n"));
         form_ = &harness_.StartShown(*folder_);
         return *form_;
     }
@@ -248,6 +269,18 @@ class LookTest : public QObject {
         viewer.show();
         look(QStringLiteral("history viewer"), &viewer);
         viewer.hide();
+
+        // The import dialog over a small list of the test data.
+        const QString list = QStringLiteral(VOKABO_TEST_DATA_DIR "/import/spreadsheet.csv");
+        const std::unique_ptr<ImportDialog> import =
+            ImportDialog::Create(list, ImportPlaces{},
+                                 ImportPrompts{[](const QString&) { return false; },
+                                               [](const QString&) {}, [](const QString&) {}},
+                                 form_);
+        QVERIFY(import);
+        import->show();
+        look(QStringLiteral("import dialog"), import.get());
+        import->hide();
 
         TForm_SetEnv setEnv(harness_.program->settings, harness_.launcher, form_);
         setEnv.show();
@@ -368,16 +401,35 @@ private slots:
     void buttonNamesLoseTheLayoutSpaces_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
-        QTest::newRow("spaced") << " 決 定(&K)" << "決定";
-        QTest::newRow("plain") << "スタート(&S)" << "スタート";
-        QTest::newRow("latin") << " OK" << "OK";
-        QTest::newRow("latin words") << "Open file(&O)" << "Open file";
-        QTest::newRow("no mnemonic") << "発 音" << "発音";
+        QTest::newRow("spaced") << " 決 定(&K)"
+                                << "決定";
+        QTest::newRow("plain") << "スタート(&S)"
+                               << "スタート";
+        QTest::newRow("latin") << " OK"
+                               << "OK";
+        QTest::newRow("latin words") << "Open file(&O)"
+                                     << "Open file";
+        QTest::newRow("no mnemonic") << "発 音"
+                                     << "発音";
     }
     void buttonNamesLoseTheLayoutSpaces() {
         QFETCH(QString, caption);
         QFETCH(QString, name);
         QCOMPARE(ButtonName(caption), name);
+    }
+
+    // Qt's own texts in a Japanese session: a question's buttons, as the
+    // import dialog asks one.
+    void qtTextsInTheSessionsLanguage() {
+        auto* app = static_cast<VokaboApplication*>(QCoreApplication::instance());
+        QVERIFY2(app->InstallQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan)),
+                 "qtbase_ja.qm not found: is qt6-translations-l10n installed?");
+        QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        QVERIFY2(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("はい")),
+                 qPrintable(box.button(QMessageBox::Yes)->text()));
+        QVERIFY2(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("いいえ")),
+                 qPrintable(box.button(QMessageBox::No)->text()));
     }
 
     void cleanupTestCase() { harness_.Stop(); }
