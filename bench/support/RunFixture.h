@@ -8,10 +8,6 @@
 // measures (weak words, review states) and attaches that to the run.
 #pragma once
 
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
-#include "support/QuietRun.h"
-#include "support/TestClock.h"
 #include "Random.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
@@ -19,6 +15,10 @@
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
+#include "support/BenchMain.h"
+#include "support/DictionaryGenerator.h"
+#include "support/QuietRun.h"
+#include "support/TestClock.h"
 
 #include <filesystem>
 #include <fstream>

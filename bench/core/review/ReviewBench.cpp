@@ -9,11 +9,11 @@
 //    marks file of as many lines;
 //  - the heap the states take after a read, beside the file's size.
 // No window: these are what the window asks of the core.
-#include "support/RunFixture.h"
 #include "dictionary/CommaText.h"
 #include "history/ProgressChart.h"
 #include "review/ReviewStates.h"
 #include "study/StudyMode.h"
+#include "support/RunFixture.h"
 #include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>

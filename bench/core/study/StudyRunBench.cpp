@@ -5,9 +5,9 @@
 //    problem shown, its choices or spellings made. It must not grow with the
 //    dictionary.
 // The window is a view that shows nothing and answers right.
-#include "support/RunFixture.h"
 #include "dictionary/DictionaryFile.h"
 #include "study/ModeLayout.h"
+#include "support/RunFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <map>

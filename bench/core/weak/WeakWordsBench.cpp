@@ -7,9 +7,9 @@
 //  - the count when the dictionary's lines are new to it (after a load, a
 //    re-read or another dictionary chosen): the lines indexed, once a load.
 // No window: the count is what the window asks of the core.
-#include "support/RunFixture.h"
 #include "dictionary/CommaText.h"
 #include "study/StudyMode.h"
+#include "support/RunFixture.h"
 #include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>

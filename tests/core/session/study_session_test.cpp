@@ -11,10 +11,10 @@
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
 #include "study/StudyMode.h"
-#include "weak/WeakWords.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
 #include "text/Cp932.h"
+#include "weak/WeakWords.h"
 
 #include <cctype>
 #include <filesystem>
@@ -24,10 +24,10 @@
 namespace vokabo {
 namespace {
 
+using test::TestClock;
 using testing::FakePrompt;
 using testing::FakeStudySetupView;
 using testing::FakeStudyView;
-using test::TestClock;
 
 // What the session shows of its own.
 class FakeSessionView : public SessionView {

@@ -9,15 +9,15 @@
 #include "settings/IniFileUnit.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/main/AboutForm.h"
-#include "ui/look/Application.h"
-#include "ui/main/MainForm.h"
-#include "ui/look/MessagePrompt.h"
 #include "ui/history/ProgressChartForm.h"
+#include "ui/look/Application.h"
+#include "ui/look/MessagePrompt.h"
 #include "ui/look/Resources.h"
-#include "ui/settings/SetEnvForm.h"
 #include "ui/look/UpDown.h"
 #include "ui/look/WidgetHelpers.h"
+#include "ui/main/AboutForm.h"
+#include "ui/main/MainForm.h"
+#include "ui/settings/SetEnvForm.h"
 
 #include <QAction>
 #include <QApplication>

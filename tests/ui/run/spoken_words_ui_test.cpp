@@ -13,8 +13,8 @@
 #include "support/ProgramHarness.h"
 #include "support/PulseDaemon.h"
 #include "text/Cp932.h"
-#include "ui/run/FinishForm.h"
 #include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
 
 #include <QApplication>

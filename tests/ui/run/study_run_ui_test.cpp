@@ -11,8 +11,8 @@
 #include "support/PulseDaemon.h"
 #include "text/Cp932.h"
 #include "ui/look/Application.h"
-#include "ui/run/FinishForm.h"
 #include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
 
 #include <QApplication>
