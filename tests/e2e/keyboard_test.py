@@ -103,8 +103,7 @@ def choose_from_keyboard(env, _main_window, steps, ini):
 
 def drill_from_keyboard(env, main_window, steps):
     steps.now = "starting the run (Alt+S)"
-    x.xdotool(env, "key", "alt+s")
-    x.wait_handled(env, main_window, "the run started")
+    x.press_button(env, main_window, "alt+s", "the run started")
     steps.now = "answering word0"
     x.xdotool(env, "type", "word0")
     x.xdotool(env, "key", "Return")

@@ -102,8 +102,7 @@ def drill(words):
     """Block 1 in file order, typed answers; the second one wrong first."""
     def drive(env, main_window, steps):
         steps.now = "starting the run (Alt+S)"
-        x.xdotool(env, "key", "alt+s")
-        x.wait_handled(env, main_window, "the run started")
+        x.press_button(env, main_window, "alt+s", "the run started")
         steps.now = f"answering {words[0]}"
         x.xdotool(env, "type", words[0])
         x.xdotool(env, "key", "Return")

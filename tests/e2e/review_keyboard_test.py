@@ -85,8 +85,7 @@ class ReviewDays:
 
     def day1(self, env, main_window, steps):
         steps.now = "day 1: the ten words, five missed (Alt+S)"
-        x.xdotool(env, "key", "alt+s")
-        x.wait_handled(env, main_window, "the run started")
+        x.press_button(env, main_window, "alt+s", "the run started")
         x.type_answers(env, main_window,
                          [("oops", w) if w in MISSED else w for w, _ in WORDS])
         self.expect_states(steps, {w: NEW_AGAIN if w in MISSED else NEW_GOOD for w, _ in WORDS})

@@ -55,8 +55,7 @@ class WeakDrill:
 
     def drive(self, env, main_window, steps):
         steps.now = "the first run, w1 and w2 missed (Alt+S)"
-        x.xdotool(env, "key", "alt+s")
-        x.wait_handled(env, main_window, "the run started")
+        x.press_button(env, main_window, "alt+s", "the run started")
         x.type_answers(env, main_window, ["w0", ("oops", "w1"), ("oops", "w2"), "w3"])
         # The right answer typed after the dialog showed it does not count.
         self.expect_marks(steps, [("w1", 0), ("w2", 0)])

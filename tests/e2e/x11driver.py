@@ -4,10 +4,11 @@ installs it, starts Xvfb and the program, waits for its windows, sends keys
 with xdotool, waits until the program has handled them, and reads the files
 it writes beside itself (settings, history) while it runs.
 
-Nothing here sleeps for a fixed time except close_wrong_answer_dialog, which
-waits out the dialog's dead time because that time is the rule under test.
-Every other wait polls for the window, file or answer it stands for, with a
-deadline.
+Two waits here are fixed: close_wrong_answer_dialog waits out the dialog's
+dead time, because that time is the rule under test, and press_button the
+toolkit's animated press of a button, whose click nothing outside the program
+shows. Every other wait polls for the window, file or answer it stands for,
+with a deadline.
 
 Standard library only (the X connection of wait_handled goes through libX11,
 which xdotool itself needs).
@@ -334,18 +335,21 @@ def wait_handled(env, window, what="the program taking the keys sent",
         root = xlib.XDefaultRootWindow(display)
         protocols = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
         ping = xlib.XInternAtom(display, b"_NET_WM_PING", 0)
-        # The answer goes to the root window with this mask.
-        SUBSTRUCTURE_NOTIFY = 1 << 19
+        # The answer goes to the root window for those who take its
+        # StructureNotify events (the window manager's SubstructureRedirect
+        # is for one client alone).
+        STRUCTURE_NOTIFY = 1 << 17
         CLIENT_MESSAGE = 33
-        xlib.XSelectInput(display, root, SUBSTRUCTURE_NOTIFY)
+        xlib.XSelectInput(display, root, STRUCTURE_NOTIFY)
         event = _XEvent()
         event.xclient.type = CLIENT_MESSAGE
         event.xclient.window = int(window)
         event.xclient.message_type = protocols
         event.xclient.format = 32
         event.xclient.data[0] = ping
-        event.xclient.data[1] = token
+        event.xclient.data[1] = 0  # CurrentTime
         event.xclient.data[2] = int(window)
+        event.xclient.data[3] = token  # the answer is a copy
         xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
         xlib.XFlush(display)
         deadline = time.monotonic() + timeout
@@ -356,7 +360,7 @@ def wait_handled(env, window, what="the program taking the keys sent",
                 xlib.XNextEvent(display, ctypes.byref(got))
                 m = got.xclient
                 if (got.type == CLIENT_MESSAGE and m.message_type == protocols
-                        and m.data[0] == ping and m.data[1] == token):
+                        and m.data[0] == ping and m.data[3] == token):
                     return
             remaining = deadline - time.monotonic()
             if remaining <= 0:
@@ -365,6 +369,23 @@ def wait_handled(env, window, what="the program taking the keys sent",
             select.select([fd], [], [], remaining)
     finally:
         xlib.XCloseDisplay(display)
+
+
+# A button's mnemonic (Alt+S) does not click the button at once: Qt shows it
+# pressed and clicks it 100 ms later (QAbstractButton::animateClick), from a
+# timer that no window or file shows.
+BUTTON_MNEMONIC_CLICK = 0.1
+
+
+def press_button(env, window, key, what):
+    """Presses a button's mnemonic and waits until the program has handled
+    the click: the key taken, the toolkit's press time waited out (the other
+    fixed wait here: a timer of the toolkit, not a condition of the
+    program's), and the click handled."""
+    xdotool(env, "key", key)
+    wait_handled(env, window, what)
+    time.sleep(BUTTON_MNEMONIC_CLICK * 1.5)
+    wait_handled(env, window, what)
 
 
 def type_answers(env, main_window, answers):
