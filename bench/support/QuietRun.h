@@ -1,9 +1,9 @@
-// The ports a benchmarked run needs and that do nothing: no sound, a clock
-// that stands still, and a window that shows nothing and answers with what
-// the benchmark put in `right` (nothing: an empty field, no choice picked).
+// The ports a benchmarked run needs and that do nothing: no sound, and a
+// window that shows nothing and answers with what the benchmark put in
+// `right` (nothing: an empty field, no choice picked). The clock that stands
+// still is the tests' (support/TestClock.h).
 #pragma once
 
-#include "ports/Clock.h"
 #include "ports/SoundPlayer.h"
 #include "study/StudyView.h"
 
@@ -17,12 +17,6 @@ class Silence : public SoundPlayer {
 public:
     bool PlaySync(const std::string&) override { return false; }
     void PlayAsync(const std::string&) override {}
-};
-
-class FixedClock : public Clock {
-public:
-    std::tm Now() override { return std::tm{}; }
-    std::time_t Seconds() override { return 0; }
 };
 
 class QuietView : public StudyView {

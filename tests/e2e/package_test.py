@@ -28,13 +28,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import keyboard_test as kt  # noqa: E402  (the Xvfb session and the settings file)
+import x11driver as x  # noqa: E402  (the Xvfb session and the settings file)
 
-SKIP = 77
-Failure = kt.Failure
+SKIP = x.SKIP
+Failure = x.Failure
 NOBODY = "65534"
 
 
@@ -93,9 +92,9 @@ def choose_mode(downs):
     def drive(env, _main_window, steps):
         steps.now = f"changing the mode (Alt+W, Down x{downs})"
         xdotool_keys = ["alt+w"] + ["Down"] * downs
-        kt.xdotool(env, "key", *xdotool_keys)
+        x.xdotool(env, "key", *xdotool_keys)
         steps.now = "quitting (Alt+X)"
-        kt.xdotool(env, "key", "alt+x")
+        x.xdotool(env, "key", "alt+x")
     return drive
 
 
@@ -103,26 +102,25 @@ def drill(words):
     """Block 1 in file order, typed answers; the second one wrong first."""
     def drive(env, main_window, steps):
         steps.now = "starting the run (Alt+S)"
-        kt.xdotool(env, "key", "alt+s")
-        time.sleep(0.5)
+        x.press_button(env, main_window, "alt+s", "the run started")
         steps.now = f"answering {words[0]}"
-        kt.xdotool(env, "type", words[0])
-        kt.xdotool(env, "key", "Return")
+        x.xdotool(env, "type", words[0])
+        x.xdotool(env, "key", "Return")
         steps.now = "answering the second problem wrong"
-        kt.xdotool(env, "type", "oops")
-        kt.xdotool(env, "key", "Return")
+        x.xdotool(env, "type", "oops")
+        x.xdotool(env, "key", "Return")
         steps.now = "closing the wrong-answer dialog with Enter after its dead time"
-        kt.close_wrong_answer_dialog(env, main_window)
+        x.close_wrong_answer_dialog(env, main_window)
         steps.now = "answering the rest"
         for word in (words[1], words[2], words[1]):
-            kt.xdotool(env, "type", word)
-            kt.xdotool(env, "key", "Return")
-            time.sleep(0.2)
+            x.xdotool(env, "type", word)
+            x.xdotool(env, "key", "Return")
+            x.wait_handled(env, main_window, f"the answer {word} judged")
         steps.now = "closing the finish dialog with Enter"
-        kt.focus_window(env, "^学習終了$")
-        kt.close_dialog(env, "^学習終了$", "Return", main_window)
+        x.focus_window(env, "^学習終了$")
+        x.close_dialog(env, "^学習終了$", "Return", main_window)
         steps.now = "quitting (Alt+X)"
-        kt.xdotool(env, "key", "alt+x")
+        x.xdotool(env, "key", "alt+x")
     return drive
 
 
@@ -133,7 +131,7 @@ def expect(condition, message):
 
 def held(path):
     """A path as the settings file holds it (CP932 has no "〜" U+301C or "ü")."""
-    return path.translate(kt.HELD_FORM)
+    return path.translate(x.HELD_FORM)
 
 
 def run(deb, tmp):
@@ -151,9 +149,9 @@ def run(deb, tmp):
     his1 = os.path.join(data1, "vokabo", "vokabo.his")
     mine1 = os.path.join(data1, "vokabo")
 
-    kt.in_session(program, tmp, "first-start", choose_mode(1),
-                  lambda: f"--- settings ---\n{kt.read_settings(ini1)}")
-    keys = kt.read_settings(ini1)
+    x.in_session(program, tmp, "first-start", choose_mode(1),
+                  lambda: f"--- settings ---\n{x.read_settings(ini1)}")
+    keys = x.read_settings(ini1)
     expect(keys is not None, f"no settings file in $XDG_CONFIG_HOME/vokabo ({ini1})")
     expect(keys.get("AnserType") == "1", f"AnserType={keys.get('AnserType')!r}, expected '1'")
     sample = os.path.join(mine1, "Dictionary", "Sample.csv")
@@ -167,12 +165,12 @@ def run(deb, tmp):
            os.readlink(wave) == os.path.join(root, "usr/share/vokabo/Wave/apple.wav"),
            "the sample's spoken words are not linked into the learner's Wave/")
 
-    kt.set_settings(ini1, {"AnserType": "0", "DictionaryBlockNo": "0",
+    x.set_settings(ini1, {"AnserType": "0", "DictionaryBlockNo": "0",
                            "DictionaryBlockCount": "3", "IsRandomProblem": "0",
                            "IsAnserTime": "0", "IsDictionaryBlock": "1"})
-    kt.in_session(program, tmp, "drill", drill(words),
-                  lambda: f"--- history ---\n{kt.read_history(his1)!r}")
-    text = kt.read_history(his1)
+    x.in_session(program, tmp, "drill", drill(words),
+                  lambda: f"--- history ---\n{x.read_history(his1)!r}")
+    text = x.read_history(his1)
     expected = ",完了,単語の入力,3,1,1,Sample.csv\r\n"
     expect(text is not None and text.endswith(expected) and text.count("\r\n") == 1,
            f"the history file in $XDG_DATA_HOME/vokabo holds {text!r}; "
@@ -186,9 +184,9 @@ def run(deb, tmp):
     set_learner(home2)
     ini2 = os.path.join(home2, ".config", "vokabo", "vokabo.ini")
     his2 = os.path.join(home2, ".local", "share", "vokabo", "vokabo.his")
-    kt.in_session(program, tmp, "second-learner", choose_mode(2),
-                  lambda: f"--- settings ---\n{kt.read_settings(ini2)}")
-    keys = kt.read_settings(ini2)
+    x.in_session(program, tmp, "second-learner", choose_mode(2),
+                  lambda: f"--- settings ---\n{x.read_settings(ini2)}")
+    keys = x.read_settings(ini2)
     expect(keys is not None, f"no settings file in the second learner's ~/.config ({ini2})")
     expect(keys.get("AnserType") == "2",
            f"the second learner's AnserType={keys.get('AnserType')!r}, expected '2' (the "
@@ -199,7 +197,7 @@ def run(deb, tmp):
     expect(os.path.isfile(os.path.join(home2, ".local/share/vokabo/Dictionary/Sample.csv")),
            "the second learner got no sample")
     expect(snapshot(home1) == learner1, "the second learner's session changed the first's files")
-    expect(kt.read_settings(ini1).get("AnserType") == "0", "the first learner's mode changed")
+    expect(x.read_settings(ini1).get("AnserType") == "0", "the first learner's mode changed")
     expect(snapshot(root) == tree, "the program wrote under the unpacked tree")
 
     # Nothing anywhere else in the working folder.
@@ -215,7 +213,7 @@ def run_as_nobody(deb):
     try:
         os.chmod(work, 0o755)
         here = os.path.dirname(os.path.abspath(__file__))
-        for name in ("package_test.py", "keyboard_test.py"):
+        for name in ("package_test.py", "x11driver.py"):
             shutil.copy(os.path.join(here, name), work)
         shutil.copy(deb, work)
         own = os.path.join(work, "tmp")
@@ -253,8 +251,8 @@ def main():
         print(f"skipped: {' and '.join(missing)} not installed (scripts/setup installs them)")
         return SKIP
 
-    signal.signal(signal.SIGTERM, kt._on_signal)
-    signal.signal(signal.SIGINT, kt._on_signal)
+    signal.signal(signal.SIGTERM, x.on_signal)
+    signal.signal(signal.SIGINT, x.on_signal)
     who = "root" if os.getuid() == 0 else f"uid {os.getuid()}"
     try:
         with tempfile.TemporaryDirectory(prefix="vokabo-package-") as tmp:

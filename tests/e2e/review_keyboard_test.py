@@ -11,22 +11,19 @@ every day, and the history file at the end.
 Usage: review_keyboard_test.py --cmake CMAKE --build-dir BUILD
 
 Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb, xdotool or libfaketime
-missing). Standard library only; the steps of keyboard_test.py are shared.
+missing). Standard library only; the X server, the keys and the files are
+x11driver's.
 """
 
 import argparse
 import os
 import re
 import shutil
-import signal
 import stat
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import keyboard_test as kt  # noqa: E402
-from weak_words_keyboard_test import write_settings  # noqa: E402
+import x11driver as x  # noqa: E402
 
 FAKETIME_LIBRARIES = ["/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
                       "/usr/lib/faketime/libfaketime.so.1"]
@@ -82,100 +79,82 @@ class ReviewDays:
     def expect_states(self, steps, by_word):
         want = states(by_word)
         try:
-            kt.wait_for_file(self.state_file, lambda got: got == want, repr(want))
-        except kt.Failure as e:
-            raise kt.Failure(f"after {steps.now}: {e}") from None
-
-    def answer_run(self, env, main_window, answers):
-        """Types each answer; a (wrong, right) pair closes the wrong-answer
-        dialog in between. Then closes the finish dialog. An answer that is
-        not the word asked brings up the wrong-answer dialog and fails."""
-        for answer in answers:
-            if isinstance(answer, tuple):
-                wrong, right = answer
-                kt.xdotool(env, "type", wrong)
-                kt.xdotool(env, "key", "Return")
-                kt.close_wrong_answer_dialog(env, main_window)
-                answer = right
-            kt.xdotool(env, "type", answer)
-            kt.xdotool(env, "key", "Return")
-            time.sleep(0.2)
-        kt.focus_window(env, "^学習終了$")
-        kt.close_dialog(env, "^学習終了$", "Return", main_window)
+            x.wait_for_file(self.state_file, lambda got: got == want, repr(want))
+        except x.Failure as e:
+            raise x.Failure(f"after {steps.now}: {e}") from None
 
     def day1(self, env, main_window, steps):
         steps.now = "day 1: the ten words, five missed (Alt+S)"
-        kt.xdotool(env, "key", "alt+s")
-        time.sleep(0.5)
-        self.answer_run(env, main_window,
-                        [("oops", w) if w in MISSED else w for w, _ in WORDS])
+        x.press_button(env, main_window, "alt+s", "the run started")
+        x.type_answers(env, main_window,
+                         [("oops", w) if w in MISSED else w for w, _ in WORDS])
         self.expect_states(steps, {w: NEW_AGAIN if w in MISSED else NEW_GOOD for w, _ in WORDS})
         steps.now = "day 1: nothing due today (Ctrl+D), closing its message"
-        kt.xdotool(env, "key", "ctrl+d")
-        kt.focus_window(env, "^情報$")
-        kt.close_dialog(env, "^情報$", "Return", main_window)
+        x.xdotool(env, "key", "ctrl+d")
+        x.focus_window(env, "^情報$")
+        x.close_dialog(env, "^情報$", "Return", main_window)
         steps.now = "day 1: quitting (Alt+X)"
-        kt.xdotool(env, "key", "alt+x")
+        x.xdotool(env, "key", "alt+x")
 
     def day2(self, env, main_window, steps):
         steps.now = "day 2: the review from the menu (Alt+G, R): the five missed"
-        before = kt.visible_windows(env)
-        kt.xdotool(env, "key", "alt+g")
-        kt.wait_for_new_window(env, before, "the menu opened by Alt+G")
-        kt.xdotool(env, "key", "r")
-        time.sleep(0.5)
-        self.answer_run(env, main_window, MISSED)
+        before = x.visible_windows(env)
+        x.xdotool(env, "key", "alt+g")
+        x.wait_for_new_window(env, before, "the menu opened by Alt+G")
+        x.xdotool(env, "key", "r")
+        x.wait_handled(env, main_window, "the review started")
+        x.type_answers(env, main_window, MISSED)
         self.expect_states(steps, {w: AGAIN_THEN_GOOD if w in MISSED else NEW_GOOD
                                    for w, _ in WORDS})
         steps.now = "day 2: quitting (Alt+X)"
-        kt.xdotool(env, "key", "alt+x")
+        x.xdotool(env, "key", "alt+x")
 
     def day4(self, env, main_window, steps):
         steps.now = "day 4: the review by its key (Ctrl+D): the five due"
-        kt.xdotool(env, "key", "ctrl+d")
-        time.sleep(0.5)
-        self.answer_run(env, main_window, RIGHT)
+        x.xdotool(env, "key", "ctrl+d")
+        x.wait_handled(env, main_window, "the review started")
+        x.type_answers(env, main_window, RIGHT)
         self.expect_states(steps, {w: AGAIN_THEN_GOOD if w in MISSED else GOOD_THEN_GOOD
                                    for w, _ in WORDS})
         steps.now = "day 4: quitting (Alt+X)"
-        kt.xdotool(env, "key", "alt+x")
+        x.xdotool(env, "key", "alt+x")
 
 
 def check_history(path):
-    text = kt.read_bytes(path)
+    text = x.read_bytes(path)
     if text is None:
-        raise kt.Failure(f"no history file at {path}")
+        raise x.Failure(f"no history file at {path}")
     dates = re.findall(rb'^"(\d\d/\d\d/\d\d \d\d:\d\d)",', text, re.M)
     wanted_days = [b"26/12/04", b"26/12/02", b"26/12/01"]
     if len(dates) != 3 or [d[:8] for d in dates] != wanted_days:
-        raise kt.Failure(f"the history file holds {text!r}; expected three records on "
+        raise x.Failure(f"the history file holds {text!r}; expected three records on "
                          f"{wanted_days!r}")
     for d in dates:
         if not b"20:00" <= d[9:] <= b"20:05":
-            raise kt.Failure(f"a record starts at {d!r}, not within minutes of the faked 20:00")
+            raise x.Failure(f"a record starts at {d!r}, not within minutes of the faked 20:00")
     lines = ["完了,単語の入力,5,0,復習", "完了,単語の入力,5,0,復習", "完了,単語の入力,10,5,全"]
     expected = b"".join(f'"{d.decode()}",{line},{DICTIONARY}\r\n'.encode("cp932")
                         for d, line in zip(dates, lines))
     if text != expected:
-        raise kt.Failure(f"the history file holds {text!r}; expected {expected!r}")
+        raise x.Failure(f"the history file holds {text!r}; expected {expected!r}")
 
 
 def run(cmake, build_dir, tmp):
-    prefix = os.path.join(tmp, kt.INSTALL_FOLDER)
-    program = kt.install(cmake, build_dir, prefix)
+    prefix = os.path.join(tmp, x.INSTALL_FOLDER)
+    program = x.install(cmake, build_dir, prefix)
     write_dictionary(os.path.join(prefix, "Dictionary"))
-    write_settings(os.path.join(prefix, "vokabo.ini"))
+    x.write_settings(os.path.join(prefix, "vokabo.ini"), x.PLAIN_RUN)
     history = os.path.join(prefix, "vokabo.his")
     state_file = os.path.join(prefix, "vokabo.review")
     days = ReviewDays(state_file)
 
     def report():
-        return (f"--- states ---\n{kt.read_bytes(state_file)!r}\n"
-                f"--- history ---\n{kt.read_bytes(history)!r}")
+        return (f"--- states ---\n{x.read_bytes(state_file)!r}\n"
+                f"--- history ---\n{x.read_bytes(history)!r}")
 
     for day, drive in (("2026-12-01", days.day1), ("2026-12-02", days.day2),
                        ("2026-12-04", days.day4)):
-        kt.in_session(on_day(program, tmp, day), tmp, f"review-{day}", drive, report)
+        x.in_session(on_day(program, tmp, day), tmp, f"review-{day}", drive, report)
     check_history(history)
 
 
@@ -184,25 +163,13 @@ def main():
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--build-dir", required=True)
     args = parser.parse_args()
-
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
+    build_dir = os.path.abspath(args.build_dir)
+    missing = x.missing_tools("Xvfb", "xdotool")
     if faketime_library() is None:
         missing.append("libfaketime")
-    if missing:
-        print(f"skipped: {' and '.join(missing)} not installed (scripts/setup installs them)")
-        return kt.SKIP
-
-    signal.signal(signal.SIGTERM, kt._on_signal)
-    signal.signal(signal.SIGINT, kt._on_signal)
-    try:
-        with tempfile.TemporaryDirectory(prefix="vokabo-e2e-review-") as tmp:
-            run(args.cmake, os.path.abspath(args.build_dir), os.path.realpath(tmp))
-    except kt.Failure as e:
-        print(f"FAILED: {e}", file=sys.stderr)
-        return 1
-    print("passed: ten words on day 1, the five missed reviewed on day 2, the five due on "
-          "day 4; the state file and the history checked byte for byte")
-    return 0
+    return x.main(lambda tmp: run(args.cmake, build_dir, tmp), "vokabo-e2e-review-",
+                  "passed: ten words on day 1, the five missed reviewed on day 2, the five due "
+                  "on day 4; the state file and the history checked byte for byte", missing)
 
 
 if __name__ == "__main__":

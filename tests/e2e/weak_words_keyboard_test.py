@@ -10,20 +10,18 @@ checked byte for byte after every run, and the history file at the end.
 Usage: weak_words_keyboard_test.py --cmake CMAKE --build-dir BUILD
 
 Exit codes: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
-Standard library only; the steps of keyboard_test.py are shared.
+Standard library only; the X server, the keys and the files are x11driver's.
 """
 
 import argparse
 import os
 import re
 import shutil
-import signal
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import keyboard_test as kt  # noqa: E402
+import x11driver as x  # noqa: E402
 
 WORDS = [("w0", "意味0"), ("w1", "意味1"), ("w2", "意味2"), ("w3", "意味3")]
 MISSED = ["w1", "w2"]
@@ -36,17 +34,6 @@ def write_dictionary(folder):
     lines = ["# 苦手な単語の試験用"] + [f"{w},{m}" for w, m in WORDS]
     with open(os.path.join(folder, DICTIONARY), "wb") as f:
         f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
-
-
-def write_settings(path):
-    # Typed words in file order, no countdown, no blocks, no re-asking, no
-    # sounds: the order of the problems is known.
-    keys = {"AnserType": "0", "IsRandomProblem": "0", "IsAnserTime": "0",
-            "IsDictionaryBlock": "0", "NoAgeinInterval": "1", "IsSoundRight": "0",
-            "IsSoundFailure": "0"}
-    text = "[Vokabo]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
-    with open(path, "wb") as f:
-        f.write(text.encode("cp932"))
 
 
 def marks(counts):
@@ -62,99 +49,81 @@ class WeakDrill:
     def expect_marks(self, steps, counts):
         want = marks(counts)
         try:
-            kt.wait_for_file(self.weak_file, lambda got: got == want, repr(want))
-        except kt.Failure as e:
-            raise kt.Failure(f"after {steps.now}: {e}") from None
-
-    def answer_run(self, env, main_window, steps, answers):
-        """Types each answer; a (wrong, right) pair closes the wrong-answer
-        dialog in between. Then closes the finish dialog."""
-        for answer in answers:
-            if isinstance(answer, tuple):
-                wrong, right = answer
-                kt.xdotool(env, "type", wrong)
-                kt.xdotool(env, "key", "Return")
-                kt.close_wrong_answer_dialog(env, main_window)
-                answer = right
-            kt.xdotool(env, "type", answer)
-            kt.xdotool(env, "key", "Return")
-            time.sleep(0.2)
-        kt.focus_window(env, "^学習終了$")
-        kt.close_dialog(env, "^学習終了$", "Return", main_window)
+            x.wait_for_file(self.weak_file, lambda got: got == want, repr(want))
+        except x.Failure as e:
+            raise x.Failure(f"after {steps.now}: {e}") from None
 
     def drive(self, env, main_window, steps):
         steps.now = "the first run, w1 and w2 missed (Alt+S)"
-        kt.xdotool(env, "key", "alt+s")
-        time.sleep(0.5)
-        self.answer_run(env, main_window, steps,
-                        ["w0", ("oops", "w1"), ("oops", "w2"), "w3"])
+        x.press_button(env, main_window, "alt+s", "the run started")
+        x.type_answers(env, main_window, ["w0", ("oops", "w1"), ("oops", "w2"), "w3"])
         # The right answer typed after the dialog showed it does not count.
         self.expect_marks(steps, [("w1", 0), ("w2", 0)])
 
         def study_menu(item):
-            before = kt.visible_windows(env)
-            kt.xdotool(env, "key", "alt+g")
-            kt.wait_for_new_window(env, before, "the menu opened by Alt+G")
-            kt.xdotool(env, "key", item)
+            before = x.visible_windows(env)
+            x.xdotool(env, "key", "alt+g")
+            x.wait_for_new_window(env, before, "the menu opened by Alt+G")
+            x.xdotool(env, "key", item)
 
         for n in range(1, 4):
             steps.now = f"the weak-word run {n} from the menu (Alt+G, W)"
             study_menu("w")
-            time.sleep(0.5)
+            x.wait_handled(env, main_window, "the weak-word run started")
             # Exactly the two missed words, in the dictionary's order.
-            self.answer_run(env, main_window, steps, MISSED)
+            x.type_answers(env, main_window, MISSED)
             self.expect_marks(steps, [(w, n) for w in MISSED] if n < 3 else [])
 
         steps.now = "a weak-word run with none left (Alt+G, W), closing its message"
         study_menu("w")
-        kt.focus_window(env, "^情報$")
-        kt.close_dialog(env, "^情報$", "Return", main_window)
+        x.focus_window(env, "^情報$")
+        x.close_dialog(env, "^情報$", "Return", main_window)
 
         steps.now = "opening the progress chart (Alt+G, P) and closing it (Esc)"
         study_menu("p")
-        kt.focus_window(env, "^学習グラフ$")
-        kt.close_dialog(env, "^学習グラフ$", "Escape", main_window)
+        x.focus_window(env, "^学習グラフ$")
+        x.close_dialog(env, "^学習グラフ$", "Escape", main_window)
 
         steps.now = "quitting (Alt+X)"
-        kt.xdotool(env, "key", "alt+x")
+        x.xdotool(env, "key", "alt+x")
 
 
 def check_history(path, started, ended):
     """Every record's start lies within the session; with those dates the
     file must be exactly the four runs, newest first."""
-    text = kt.read_bytes(path)
+    text = x.read_bytes(path)
     if text is None:
-        raise kt.Failure(f"no history file at {path}")
+        raise x.Failure(f"no history file at {path}")
     dates = re.findall(rb'^"(\d\d/\d\d/\d\d \d\d:\d\d)",', text, re.M)
     if len(dates) != 4:
-        raise kt.Failure(f"the history file holds {text!r}; expected four records")
+        raise x.Failure(f"the history file holds {text!r}; expected four records")
     low = time.strftime("%y/%m/%d %H:%M", time.localtime(started)).encode()
     high = time.strftime("%y/%m/%d %H:%M", time.localtime(ended)).encode()
     for d in dates:
         if not low <= d <= high:
-            raise kt.Failure(f"a record starts at {d!r}, outside the session {low!r}..{high!r}")
+            raise x.Failure(f"a record starts at {d!r}, outside the session {low!r}..{high!r}")
     lines = ["完了,単語の入力,2,0,苦手"] * 3 + ["完了,単語の入力,4,2,全"]
     expected = b"".join(f'"{d.decode()}",{line},{DICTIONARY}\r\n'.encode("cp932")
                         for d, line in zip(dates, lines))
     if text != expected:
-        raise kt.Failure(f"the history file holds {text!r}; expected {expected!r}")
+        raise x.Failure(f"the history file holds {text!r}; expected {expected!r}")
 
 
 def run(cmake, build_dir, tmp):
-    prefix = os.path.join(tmp, kt.INSTALL_FOLDER)
-    program = kt.install(cmake, build_dir, prefix)
+    prefix = os.path.join(tmp, x.INSTALL_FOLDER)
+    program = x.install(cmake, build_dir, prefix)
     write_dictionary(os.path.join(prefix, "Dictionary"))
-    write_settings(os.path.join(prefix, "vokabo.ini"))
+    x.write_settings(os.path.join(prefix, "vokabo.ini"), x.PLAIN_RUN)
     history = os.path.join(prefix, "vokabo.his")
     weak_file = os.path.join(prefix, "vokabo.weak")
     drill = WeakDrill(weak_file)
     started = time.time()
-    kt.in_session(program, tmp, "weak", drill.drive,
-                  lambda: f"--- weak words ---\n{kt.read_bytes(weak_file)!r}\n"
-                          f"--- history ---\n{kt.read_bytes(history)!r}")
+    x.in_session(program, tmp, "weak", drill.drive,
+                  lambda: f"--- weak words ---\n{x.read_bytes(weak_file)!r}\n"
+                          f"--- history ---\n{x.read_bytes(history)!r}")
     ended = time.time()
-    if kt.read_bytes(weak_file) != b"":
-        raise kt.Failure(f"after quitting the weak-words file holds {kt.read_bytes(weak_file)!r}")
+    if x.read_bytes(weak_file) != b"":
+        raise x.Failure(f"after quitting the weak-words file holds {x.read_bytes(weak_file)!r}")
     check_history(history, started, ended)
 
 
@@ -163,23 +132,11 @@ def main():
     parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--build-dir", required=True)
     args = parser.parse_args()
-
-    missing = [tool for tool in ("Xvfb", "xdotool") if shutil.which(tool) is None]
-    if missing:
-        print(f"skipped: {' and '.join(missing)} not installed (scripts/setup installs them)")
-        return kt.SKIP
-
-    signal.signal(signal.SIGTERM, kt._on_signal)
-    signal.signal(signal.SIGINT, kt._on_signal)
-    try:
-        with tempfile.TemporaryDirectory(prefix="vokabo-e2e-weak-") as tmp:
-            run(args.cmake, os.path.abspath(args.build_dir), os.path.realpath(tmp))
-    except kt.Failure as e:
-        print(f"FAILED: {e}", file=sys.stderr)
-        return 1
-    print("passed: two missed words drilled in three weak-word runs until none was left; "
-          "the weak-words file and the history checked byte for byte")
-    return 0
+    build_dir = os.path.abspath(args.build_dir)
+    return x.main(lambda tmp: run(args.cmake, build_dir, tmp), "vokabo-e2e-weak-",
+                  "passed: two missed words drilled in three weak-word runs until none was "
+                  "left; the weak-words file and the history checked byte for byte",
+                  x.missing_tools("Xvfb", "xdotool"))
 
 
 if __name__ == "__main__":

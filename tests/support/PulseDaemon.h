@@ -13,9 +13,12 @@
 // slow to wake.
 // SuspendSink() stops the sink itself: streams are made but never start.
 // Freeze() stops the daemon (SIGSTOP) as a stalled server stops answering
-// while its socket stays open; Thaw() lets it go on.
+// while its socket stays open; Thaw() lets it go on, and ThawAtEnd does so
+// however a scope ends. StartAsTheServer() starts it for the players of the
+// whole process; UsingServer points them at a server for one scope.
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -110,6 +114,15 @@ public:
         return QStringLiteral("pulseaudio does not answer");
     }
 
+    // Starts the daemon and makes it the server of every player this process
+    // makes from now on (PULSE_SERVER); the reason when it does not start.
+    QString StartAsTheServer() {
+        QString failure = Start();
+        if (failure.isEmpty())
+            qputenv("PULSE_SERVER", Server().toUtf8());
+        return failure;
+    }
+
     // The address for PULSE_SERVER.
     QString Server() const { return QStringLiteral("unix:") + SocketPath(); }
     QString Folder() const { return dir_.path(); }
@@ -165,6 +178,38 @@ private:
     QTemporaryDir dir_;
     QProcess daemon_;
     QProcess keeper_;
+};
+
+// Lets the daemon go on however a scope ends, frozen through this or through
+// the daemon itself: the tests after it share the daemon. (SIGCONT to a
+// daemon that runs does nothing.)
+class ThawAtEnd {
+public:
+    explicit ThawAtEnd(PulseDaemon& daemon) : daemon_(daemon) {}
+    ~ThawAtEnd() { daemon_.Thaw(); }
+    ThawAtEnd(const ThawAtEnd&) = delete;
+    ThawAtEnd& operator=(const ThawAtEnd&) = delete;
+    bool Freeze() { return daemon_.Freeze(); }
+    bool Thaw() { return daemon_.Thaw(); }
+
+private:
+    PulseDaemon& daemon_;
+};
+
+// Sends the players made in a scope to another server (a daemon's Server(),
+// or an address where none answers), and the later ones back to the one
+// before.
+class UsingServer {
+public:
+    explicit UsingServer(const QString& server) : saved_(qgetenv("PULSE_SERVER")) {
+        qputenv("PULSE_SERVER", server.toUtf8());
+    }
+    ~UsingServer() { qputenv("PULSE_SERVER", saved_); }
+    UsingServer(const UsingServer&) = delete;
+    UsingServer& operator=(const UsingServer&) = delete;
+
+private:
+    QByteArray saved_;
 };
 
 // What parecord heard on the sink's monitor.

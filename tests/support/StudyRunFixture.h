@@ -11,34 +11,18 @@
 #include "fakes/FakePrompt.h"
 #include "fakes/FakeStudyView.h"
 #include "history/StudyHistory.h"
-#include "ports/Clock.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 
-#include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 namespace vokabo::test {
-
-// 2003-12-14 08:56.
-class FixedClock : public Clock {
-public:
-    std::tm Now() override {
-        std::tm t{};
-        t.tm_year = 103;
-        t.tm_mon = 11;
-        t.tm_mday = 14;
-        t.tm_hour = 8;
-        t.tm_min = 56;
-        return t;
-    }
-    std::time_t Seconds() override { return 1071388560; }
-};
 
 class StudyRunFixture : public ::testing::Test {
 protected:
@@ -71,7 +55,7 @@ protected:
     std::unique_ptr<TIniFileUnit> settings_;
     testing::FakePrompt prompt_;
     testing::FakeStudyView view_;
-    FixedClock clock_;
+    TestClock clock_{2003, 12, 14, 8, 56};
     RandomSource random_;
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<DictionarySelector> selector_;

@@ -9,79 +9,35 @@
 //    marks file of as many lines;
 //  - the heap the states take after a read, beside the file's size.
 // No window: these are what the window asks of the core.
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
-#include "support/QuietRun.h"
-#include "Random.h"
 #include "dictionary/CommaText.h"
-#include "dictionary/Dictionary.h"
-#include "dictionary/DictionarySelector.h"
 #include "history/ProgressChart.h"
-#include "history/StudyHistory.h"
-#include "ports/Clock.h"
-#include "ports/SoundPlayer.h"
-#include "settings/IniFileUnit.h"
-#include "study/ProblemList.h"
 #include "review/ReviewStates.h"
 #include "study/StudyMode.h"
-#include "study/StudyRun.h"
+#include "support/RunFixture.h"
 #include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <malloc.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 using namespace vokabo;
-using bench::QuietView;
-using bench::Silence;
 
 constexpr std::size_t kLines = 1'000'000;
 constexpr std::size_t kStates = 100'000;
 
-class DayClock : public Clock {
-public:
-    std::tm Now() override {
-        std::tm t{};
-        t.tm_year = 126;
-        t.tm_mon = 11;
-        t.tm_mday = 17;
-        t.tm_hour = 20;
-        return t;
-    }
-    std::time_t Seconds() override { return 0; }
-};
-
-struct Fixture {
-    Fixture() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vokabo-review-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Dictionary");
-        std::ofstream(folder / "Dictionary" / "d.csv", std::ios::binary)
-            << bench::DictionaryGenerator().Generate(kLines);
-        settings = std::make_unique<TIniFileUnit>((folder / "vokabo").string());
-        settings->SetDefault();
-        settings->DictionaryFileName = "d.csv";
-        settings->SaveDefaultDictionaryFile = 0;
-        settings->IsDictionaryBlock = 0;
-        settings->IsRandomProblem = 1;
-        settings->IsSoundRight = 0;
-        settings->IsSoundFailure = 0;
-        dictionary = std::make_unique<Dictionary>(*settings, prompt);
-        selector = std::make_unique<DictionarySelector>(*settings, *dictionary);
-        selector->RefreshDictionaryList();
-        selector->LoadSelected();
-        history = std::make_unique<StudyHistory>(*settings, prompt);
+// The generated dictionary, loaded, the states and the marks files, both
+// read, and a run over them.
+struct Fixture : bench::RunFixture {
+    Fixture() : RunFixture("review-bench", kLines) {
         review = std::make_unique<ReviewStates>(*settings, *history, prompt, clock);
         weak = std::make_unique<WeakWords>(*settings, *history, prompt);
         // Every tenth line's entry has a state, the even ones due.
         const LineList& l = dictionary->Lines();
-        const std::int32_t today = DayNumber(2026, 12, 17);
+        const std::int32_t today = clock.Day();
         std::string states;
         std::string marks;
         for (std::size_t k = 0; k < kStates; ++k) {
@@ -105,34 +61,15 @@ struct Fixture {
         std::ofstream(weak->FileName(), std::ios::binary) << marks;
         review->Load();
         weak->Load();
-        random.Seed(7);
-        run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
-                                         prompt, clock, silence, *history, view);
         run->SetReviewStates(review.get());
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     static std::string EntryFieldsOf(const std::string& word, const std::string& meaning) {
         return JoinCommaText({"d.csv", word, meaning});
     }
     std::size_t Count() { return review->DueCount(selector->SelectedText(), dictionary->Lines()); }
 
-    std::filesystem::path folder;
-    bench::SilentPrompt prompt;
-    DayClock clock;
-    Silence silence;
-    QuietView view;
-    RandomSource random;
-    ProblemList problems;
-    std::unique_ptr<TIniFileUnit> settings;
-    std::unique_ptr<Dictionary> dictionary;
-    std::unique_ptr<DictionarySelector> selector;
-    std::unique_ptr<StudyHistory> history;
     std::unique_ptr<ReviewStates> review;
     std::unique_ptr<WeakWords> weak;
-    std::unique_ptr<StudyRun> run;
     std::vector<std::pair<std::string, std::string>> entries;
     std::size_t stateBytes = 0;
     std::size_t markBytes = 0;

@@ -5,67 +5,22 @@
 //    problem shown, its choices or spellings made. It must not grow with the
 //    dictionary.
 // The window is a view that shows nothing and answers right.
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
-#include "support/QuietRun.h"
-#include "Random.h"
-#include "dictionary/Dictionary.h"
 #include "dictionary/DictionaryFile.h"
-#include "dictionary/DictionarySelector.h"
-#include "history/StudyHistory.h"
-#include "ports/Clock.h"
-#include "ports/Prompt.h"
-#include "ports/SoundPlayer.h"
-#include "settings/IniFileUnit.h"
 #include "study/ModeLayout.h"
-#include "study/ProblemList.h"
-#include "study/StudyRun.h"
+#include "support/RunFixture.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 using namespace vokabo;
 
-using bench::FixedClock;
-using bench::QuietView;
-using bench::Silence;
-using bench::SilentPrompt;
-
 // A program folder with a generated dictionary, loaded, and a run over it.
-struct Fixture {
-    explicit Fixture(std::size_t lines) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vokabo-run-bench-" + std::to_string(lines) + "-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Dictionary");
-        std::ofstream(folder / "Dictionary" / "d.csv", std::ios::binary)
-            << bench::DictionaryGenerator().Generate(lines);
-        settings = std::make_unique<TIniFileUnit>((folder / "vokabo").string());
-        settings->SetDefault();
-        settings->DictionaryFileName = "d.csv";
-        settings->SaveDefaultDictionaryFile = 0;
-        settings->IsDictionaryBlock = 0;
-        settings->IsRandomProblem = 1;
-        settings->IsSoundRight = 0;
-        settings->IsShowMean = 0;
-        dictionary = std::make_unique<Dictionary>(*settings, prompt);
-        selector = std::make_unique<DictionarySelector>(*settings, *dictionary);
-        selector->RefreshDictionaryList();
-        selector->LoadSelected();
-        history = std::make_unique<StudyHistory>(*settings, prompt);
-        random.Seed(7);
-        run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
-                                         prompt, clock, silence, *history, view);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+struct Fixture : bench::RunFixture {
+    explicit Fixture(std::size_t lines) : RunFixture("run-bench-" + std::to_string(lines), lines) {}
     // Puts the right answer of the problem now shown where the view answers.
     void AnswerRight(StudyMode mode) {
         SplitProblemLine(*dictionary, problems, run->ProblemNo);
@@ -73,19 +28,6 @@ struct Fixture {
             mode == atTangoInput || mode == atTango4Taku || mode == atSpell4Taku || mode == atWave;
         view.right = dictionary->Fields()[word ? 1 : 2];
     }
-
-    std::filesystem::path folder;
-    SilentPrompt prompt;
-    FixedClock clock;
-    Silence silence;
-    QuietView view; // answers right
-    RandomSource random;
-    ProblemList problems;
-    std::unique_ptr<TIniFileUnit> settings;
-    std::unique_ptr<Dictionary> dictionary;
-    std::unique_ptr<DictionarySelector> selector;
-    std::unique_ptr<StudyHistory> history;
-    std::unique_ptr<StudyRun> run;
 };
 
 Fixture& Dictionaries(std::size_t lines) {

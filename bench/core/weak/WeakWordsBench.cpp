@@ -7,59 +7,25 @@
 //  - the count when the dictionary's lines are new to it (after a load, a
 //    re-read or another dictionary chosen): the lines indexed, once a load.
 // No window: the count is what the window asks of the core.
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
-#include "support/QuietRun.h"
-#include "Random.h"
 #include "dictionary/CommaText.h"
-#include "dictionary/Dictionary.h"
-#include "dictionary/DictionarySelector.h"
-#include "history/StudyHistory.h"
-#include "ports/Clock.h"
-#include "ports/SoundPlayer.h"
-#include "settings/IniFileUnit.h"
-#include "study/ProblemList.h"
 #include "study/StudyMode.h"
-#include "study/StudyRun.h"
+#include "support/RunFixture.h"
 #include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
 using namespace vokabo;
-using bench::FixedClock;
-using bench::QuietView;
-using bench::Silence;
-
 // A program folder with a generated dictionary, loaded, its marks file, the
 // weak words read from it, and a run over them.
-struct Fixture {
-    Fixture(std::size_t lines, std::size_t marks) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vokabo-weak-bench-" + std::to_string(lines) + "-" + std::to_string(marks) + "-" +
-                  std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Dictionary");
-        std::ofstream(folder / "Dictionary" / "d.csv", std::ios::binary)
-            << bench::DictionaryGenerator().Generate(lines);
-        settings = std::make_unique<TIniFileUnit>((folder / "vokabo").string());
-        settings->SetDefault();
-        settings->DictionaryFileName = "d.csv";
-        settings->SaveDefaultDictionaryFile = 0;
-        settings->IsDictionaryBlock = 0;
-        settings->IsRandomProblem = 1;
-        settings->IsSoundRight = 0;
-        settings->IsSoundFailure = 0;
-        dictionary = std::make_unique<Dictionary>(*settings, prompt);
-        selector = std::make_unique<DictionarySelector>(*settings, *dictionary);
-        selector->RefreshDictionaryList();
-        selector->LoadSelected();
-        history = std::make_unique<StudyHistory>(*settings, prompt);
+struct Fixture : bench::RunFixture {
+    Fixture(std::size_t lines, std::size_t marks)
+        : RunFixture("weak-bench-" + std::to_string(lines) + "-" + std::to_string(marks), lines) {
         weak = std::make_unique<WeakWords>(*settings, *history, prompt);
         // Every n-th line marked; the line just after each is left for the
         // answers that mark and unmark.
@@ -75,30 +41,11 @@ struct Fixture {
         meaning = f[1];
         std::ofstream(weak->FileName(), std::ios::binary) << text;
         weak->Load();
-        random.Seed(7);
-        run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
-                                         prompt, clock, silence, *history, view);
         run->SetWeakWords(weak.get());
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     std::size_t Count() { return weak->WeakCount(selector->SelectedText(), dictionary->Lines()); }
 
-    std::filesystem::path folder;
-    bench::SilentPrompt prompt;
-    FixedClock clock;
-    Silence silence;
-    QuietView view;
-    RandomSource random;
-    ProblemList problems;
-    std::unique_ptr<TIniFileUnit> settings;
-    std::unique_ptr<Dictionary> dictionary;
-    std::unique_ptr<DictionarySelector> selector;
-    std::unique_ptr<StudyHistory> history;
     std::unique_ptr<WeakWords> weak;
-    std::unique_ptr<StudyRun> run;
     std::string word;
     std::string meaning;
 };

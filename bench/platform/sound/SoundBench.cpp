@@ -248,12 +248,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     vokabo::test::PulseDaemon daemon;
-    const QString failure = daemon.Start();
+    const QString failure = daemon.StartAsTheServer();
     if (!failure.isEmpty()) {
         std::cerr << failure.toStdString() << '\n';
         return 1;
     }
-    qputenv("PULSE_SERVER", daemon.Server().toUtf8());
     MonitorTap tap;
     if (!tap.Open()) {
         std::cerr << "cannot record the sink's monitor\n";

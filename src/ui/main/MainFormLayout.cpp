@@ -296,8 +296,10 @@ void TMainForm::BuildMenus() {
                                    QStringLiteral("苦手な単語の学習(&W)"), QKeySequence());
     Menu_Study_ProgressChart = addItem(study, "Menu_Study_ProgressChart",
                                        QStringLiteral("学習グラフの表示(&P)..."), QKeySequence());
-    // The daily review (MainFormReview.cpp): Ctrl+D is no standard key of
-    // the desktop (Ctrl+R is Refresh on some).
+    // The daily review (MainFormReview.cpp): Ctrl+D. On X11 desktops it is
+    // also Delete (beside the Del key); the action takes it before a focused
+    // line edit, which loses only its Emacs-style delete. Ctrl+R, which the
+    // mnemonic suggests, is Refresh on some.
     Menu_Study_Review = addItem(study, "Menu_Study_Review", QStringLiteral("今日の復習(&R)"),
                                 QKeySequence(Qt::CTRL | Qt::Key_D));
 

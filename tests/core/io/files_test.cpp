@@ -1,7 +1,7 @@
 #include "io/Files.h"
 #include "io/TemporariesClock.h"
-#include "ports/Clock.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 #include "text/Cp932.h"
 
 #include <chrono>
@@ -148,14 +148,6 @@ TEST_F(FilesTest, LeftoverTemporariesOfTheFileAndOnlyThoseAreRemoved) {
     EXPECT_FALSE(fs::exists(dir_ / "vokabo.ini.vokabo-tmp.locked"));
 }
 
-// A clock a test sets: the seconds it is told.
-class MovedClock : public Clock {
-public:
-    std::tm Now() override { return {}; }
-    std::time_t Seconds() override { return seconds; }
-    std::time_t seconds = 0;
-};
-
 // A leftover is old enough to remove a minute after it was last written, by
 // the clock in use, not the system's: moved, it ages the file without a wait
 // or a change to the file's time. Both clean-ups read it.
@@ -164,7 +156,7 @@ TEST_F(FilesTest, ALeftoversAgeIsReadOnTheClockInUse) {
     std::ofstream(leftover, std::ios::binary) << "half a save";
     struct stat st {};
     ASSERT_EQ(::stat(leftover.c_str(), &st), 0);
-    MovedClock clock;
+    test::TestClock clock;
     const TemporariesClock inUse(clock);
     const struct {
         std::time_t after;
@@ -173,7 +165,7 @@ TEST_F(FilesTest, ALeftoversAgeIsReadOnTheClockInUse) {
     for (bool byWrite : {false, true}) {
         for (const auto& step : steps) {
             SCOPED_TRACE(std::to_string(step.after) + (byWrite ? " s, a write" : " s"));
-            clock.seconds = st.st_mtime + step.after;
+            clock.SetSeconds(st.st_mtime + step.after);
             if (byWrite)
                 ASSERT_TRUE(WriteFileAtomic(Path("vokabo.ini"), "[Vokabo]\r\n"));
             else

@@ -9,15 +9,15 @@
 #include "fakes/FakeStudyView.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
-#include "ports/Clock.h"
+#include "review/Fsrs.h"
+#include "review/ReviewStates.h"
 #include "session/SessionView.h"
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
-#include "review/Fsrs.h"
 #include "study/ProblemList.h"
-#include "review/ReviewStates.h"
 #include "study/StudyRun.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 #include "text/Cp932.h"
 
 #include <algorithm>
@@ -32,20 +32,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class DayClock : public Clock {
-public:
-    std::int32_t day = DayNumber(2026, 12, 1);
-    std::tm Now() override {
-        const CivilDate date = DateOfDay(day);
-        std::tm t{};
-        t.tm_year = date.year - 1900;
-        t.tm_mon = date.month - 1;
-        t.tm_mday = date.day;
-        t.tm_hour = 20;
-        return t;
-    }
-    std::time_t Seconds() override { return static_cast<std::time_t>(day) * 86400; }
-};
+using test::TestClock;
 
 const Strings kWords = {"apple", "book", "cat", "dog", "egg", "fish", "gate", "hat", "ink", "jam"};
 
@@ -104,7 +91,7 @@ protected:
     std::unique_ptr<TIniFileUnit> settings_;
     testing::FakePrompt prompt_;
     testing::FakeStudyView view_;
-    DayClock clock_;
+    TestClock clock_{2026, 12, 1, 20};
     RandomSource random_;
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<DictionarySelector> selector_;
@@ -119,7 +106,7 @@ protected:
 // stays.
 TEST_F(ReviewRunTest, TheMissedComeBackTomorrowTheRestWhenDue) {
     const std::set<std::string> missed = {"book", "dog", "fish", "hat", "jam"};
-    const std::int32_t day1 = clock_.day;
+    const std::int32_t day1 = clock_.Day();
     run_->BitBtn_StartClick(atTangoInput);
     EXPECT_EQ(Drill(missed), kWords);
     EXPECT_EQ(view_.Events("finish"), Strings{"finish last block at 100 %"});
@@ -129,7 +116,7 @@ TEST_F(ReviewRunTest, TheMissedComeBackTomorrowTheRestWhenDue) {
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "今日復習する単語はありません。");
 
-    clock_.day = day1 + 1;
+    clock_.SetDay(day1 + 1);
     view_ = testing::FakeStudyView();
     run_->Menu_Study_ReviewClick(atTangoInput);
     ASSERT_TRUE(run_->IsReviewRun());
@@ -142,7 +129,7 @@ TEST_F(ReviewRunTest, TheMissedComeBackTomorrowTheRestWhenDue) {
 
     // Day 4: what the schedule gives for these answers, most overdue first,
     // ties in dictionary order.
-    clock_.day = day1 + 3;
+    clock_.SetDay(day1 + 3);
     const FsrsScheduler schedule(0.9);
     std::vector<std::pair<std::int32_t, std::string>> expected;
     for (const std::string& w : kWords) {
@@ -150,7 +137,7 @@ TEST_F(ReviewRunTest, TheMissedComeBackTomorrowTheRestWhenDue) {
             std::nullopt, day1, missed.contains(w) ? ReviewRating::Again : ReviewRating::Good);
         if (missed.contains(w))
             s = schedule.Review(s, day1 + 1, ReviewRating::Good);
-        if (s.dueDay <= clock_.day)
+        if (s.dueDay <= clock_.Day())
             expected.emplace_back(s.dueDay, w);
     }
     std::stable_sort(expected.begin(), expected.end(),
@@ -256,7 +243,7 @@ TEST(ReviewCountTest, ShownWhenIdleAfterLoadsRecordsAndANewDay) {
     settings.IsDictionaryBlock = 0;
     settings.NoAgeinInterval = 1;
     testing::FakePrompt prompt;
-    DayClock clock;
+    TestClock clock{2026, 12, 1, 20};
     testing::FakeStudySetupView setupView;
     testing::FakeStudyView runView;
     CountView view;
@@ -285,7 +272,7 @@ TEST(ReviewCountTest, ShownWhenIdleAfterLoadsRecordsAndANewDay) {
     EXPECT_EQ(view.reviewCount, "復習 0 語");
 
     // The window stays open overnight: tomorrow's count.
-    clock.day += 1;
+    clock.MoveDays(1);
     const int wanted = view.listAhead;
     session.DayTimer();
     EXPECT_GT(view.listAhead, wanted);
@@ -298,7 +285,7 @@ TEST(ReviewCountTest, ShownWhenIdleAfterLoadsRecordsAndANewDay) {
     session.Toolbar_ComboBox_DictionaryChange(0);
     session.BuildListAhead();
     EXPECT_EQ(view.reviewCount, "復習 2 語");
-    clock.day += 3;
+    clock.MoveDays(3);
     session.DayTimer();
     session.BuildListAhead();
     EXPECT_EQ(view.reviewCount, "復習 3 語");

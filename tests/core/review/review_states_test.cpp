@@ -6,13 +6,13 @@
 #include "fakes/FakePrompt.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
-#include "ports/Clock.h"
+#include "review/Fsrs.h"
+#include "review/ReviewStates.h"
 #include "settings/IniFileUnit.h"
 #include "settings/SetEnvRules.h"
-#include "review/Fsrs.h"
 #include "study/ProblemList.h"
-#include "review/ReviewStates.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 #include "text/Cp932.h"
 
 #include <filesystem>
@@ -28,28 +28,13 @@ namespace {
 
 using test::ReadBytes;
 using test::TempFolder;
+using test::TestClock;
 using test::WriteBytes;
-
-// A clock whose day a test moves.
-class DayClock : public Clock {
-public:
-    std::int32_t day = DayNumber(2026, 12, 17);
-    std::tm Now() override {
-        const CivilDate date = DateOfDay(day);
-        std::tm t{};
-        t.tm_year = date.year - 1900;
-        t.tm_mon = date.month - 1;
-        t.tm_mday = date.day;
-        t.tm_hour = 9;
-        return t;
-    }
-    std::time_t Seconds() override { return static_cast<std::time_t>(day) * 86400 + 9 * 3600; }
-};
 
 // One running copy of the program: its settings, history and states over
 // the shared folder.
 struct Copy {
-    explicit Copy(const TempFolder& folder, DayClock& clock)
+    explicit Copy(const TempFolder& folder, TestClock& clock)
         : settings(folder.Path("vokabo")), history(settings, prompt),
           states(settings, history, prompt, clock) {
         states.Load();
@@ -69,7 +54,7 @@ protected:
     std::string Utf8File() const { return Cp932ToUtf8(FileText()); }
 
     TempFolder folder_;
-    DayClock clock_;
+    TestClock clock_{2026, 12, 17, 9};
     Copy copy_{folder_, clock_};
 };
 
@@ -93,15 +78,15 @@ TEST_F(ReviewStatesTest, OnlyTheDaysFirstAnswerReviews) {
         {1, true, true},  {1, false, false},                   // good; a later wrong one
         {5, false, true},                                      // a lapse
     };
-    const std::int32_t first = clock_.day;
+    const std::int32_t first = clock_.Day();
     const FsrsScheduler scheduler(0.9);
     std::optional<MemoryState> expected;
     for (const Step& s : steps) {
-        clock_.day = first + s.day;
+        clock_.SetDay(first + s.day);
         EXPECT_EQ(copy_.states.Answer("d.csv", "apple", "りんご", s.right), s.counts)
             << "day " << s.day;
         if (s.counts)
-            expected = scheduler.Review(expected, clock_.day,
+            expected = scheduler.Review(expected, clock_.Day(),
                                         s.right ? ReviewRating::Good : ReviewRating::Again);
         const MemoryState* held = copy_.states.States().Find("d.csv", "apple", "りんご");
         ASSERT_NE(held, nullptr);
@@ -125,7 +110,7 @@ TEST_F(ReviewStatesTest, TheSaveWritesTheFormat) {
     EXPECT_EQ(again.states.States().size(), 3u);
     const MemoryState* s = again.states.States().Find("#x.csv", "a,b", "c");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->dueDay, clock_.day + 3);
+    EXPECT_EQ(s->dueDay, clock_.Day() + 3);
     EXPECT_FALSE(again.states.HasUnsavedAnswers());
 }
 
@@ -179,7 +164,7 @@ TEST_F(ReviewStatesTest, TwoCopiesKeepEachOthersStates) {
     EXPECT_EQ(FileText(), "d.csv,apple,a,2.3065,2.11810397,2026/12/17,2026/12/20,1,0\r\n"
                           "d.csv,book,b,0.212,6.4133,2026/12/17,2026/12/18,1,0\r\n");
     // The first copy sees the second's at its next save.
-    clock_.day += 1;
+    clock_.MoveDays(1);
     copy_.states.Answer("d.csv", "cat", "c", true);
     ASSERT_EQ(copy_.states.SaveStates(), SaveOutcome::Saved);
     EXPECT_NE(copy_.states.States().Find("d.csv", "book", "b"), nullptr);
@@ -233,9 +218,9 @@ TEST_F(ReviewStatesTest, AFutureDateIsDueOnThatDate) {
     lines.push_back("book,b");
     EXPECT_EQ(copy_.states.DueCount("d.csv", lines), 1u);
     EXPECT_FALSE(copy_.states.Answer("d.csv", "apple", "a", true));
-    clock_.day = DayNumber(2026, 12, 24);
+    clock_.SetDay(DayNumber(2026, 12, 24));
     EXPECT_EQ(copy_.states.DueCount("d.csv", lines), 1u);
-    clock_.day = DayNumber(2026, 12, 25);
+    clock_.SetDay(DayNumber(2026, 12, 25));
     EXPECT_EQ(copy_.states.DueCount("d.csv", lines), 2u);
     EXPECT_EQ(copy_.states.Forecast("d.csv", 3), (std::vector<std::int64_t>{2, 0, 0}));
 }

@@ -7,14 +7,14 @@
 #include "fakes/FakeStudyView.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
-#include "ports/Clock.h"
 #include "session/SessionView.h"
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
 #include "study/StudyMode.h"
-#include "weak/WeakWords.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 #include "text/Cp932.h"
+#include "weak/WeakWords.h"
 
 #include <cctype>
 #include <filesystem>
@@ -24,22 +24,10 @@
 namespace vokabo {
 namespace {
 
+using test::TestClock;
 using testing::FakePrompt;
 using testing::FakeStudySetupView;
 using testing::FakeStudyView;
-
-class SetClock : public Clock {
-public:
-    std::tm Now() override {
-        std::tm t{};
-        t.tm_year = 124; // 2024-03-05
-        t.tm_mon = 2;
-        t.tm_mday = 5;
-        return t;
-    }
-    std::time_t Seconds() override { return seconds; }
-    std::time_t seconds = 1000;
-};
 
 // What the session shows of its own.
 class FakeSessionView : public SessionView {
@@ -58,6 +46,7 @@ public:
 class StudySessionTest : public ::testing::Test {
 protected:
     StudySessionTest() {
+        clock_.SetSeconds(1000); // what the start seeds the random source with
         std::filesystem::create_directory(folder_.Path("Dictionary"));
         // Six entries, two blocks of three; the last has a sound, the second
         // an empty sound name (a missing one is a blank, which counts).
@@ -96,7 +85,7 @@ protected:
 
     test::TempFolder folder_;
     FakePrompt prompt_;
-    SetClock clock_;
+    TestClock clock_{2024, 3, 5};
     FakeStudySetupView setupView_;
     FakeStudyView runView_; // the run's face, and the sound player
     FakeSessionView view_;
@@ -108,7 +97,7 @@ protected:
 
 TEST_F(StudySessionTest, TheStartSeedsTheRandomSourceFromTheClock) {
     EXPECT_EQ(Random().State(), 1000u);
-    clock_.seconds = 1700000000;
+    clock_.SetSeconds(1700000000);
     session_->FormCreate();
     EXPECT_EQ(Random().State(), 1700000000u);
 }

@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 using vokabo::test::Heard;
 using vokabo::test::MonitorRecorder;
 using vokabo::test::PulseDaemon;
+using vokabo::test::ThawAtEnd;
+using vokabo::test::UsingServer;
 
 namespace {
 
@@ -80,40 +82,6 @@ private:
 // The moments at which the server is stopped.
 enum class Moment { Idle, WhileAsyncPlays, DuringLongSync };
 
-// Stops the test's daemon for the rest of a scope, and lets it go on however
-// the test ends: the later tests share it.
-class Frozen {
-public:
-    explicit Frozen(PulseDaemon& daemon) : daemon_(daemon) {}
-    ~Frozen() { Thaw(); }
-    Frozen(const Frozen&) = delete;
-    Frozen& operator=(const Frozen&) = delete;
-    bool Freeze() { return frozen_ = daemon_.Freeze(); }
-    void Thaw() {
-        if (frozen_)
-            daemon_.Thaw();
-        frozen_ = false;
-    }
-
-private:
-    PulseDaemon& daemon_;
-    bool frozen_ = false;
-};
-
-// Sends the players of a scope to another server.
-class UsingServer {
-public:
-    explicit UsingServer(const QString& server) : saved_(qgetenv("PULSE_SERVER")) {
-        qputenv("PULSE_SERVER", server.toUtf8());
-    }
-    ~UsingServer() { qputenv("PULSE_SERVER", saved_); }
-    UsingServer(const UsingServer&) = delete;
-    UsingServer& operator=(const UsingServer&) = delete;
-
-private:
-    QByteArray saved_;
-};
-
 // Suspends the test's sink for the rest of a scope.
 class SuspendedSink {
 public:
@@ -165,9 +133,8 @@ private slots:
         if (!PulseDaemon::Installed())
             QSKIP("pulseaudio is not installed");
         daemon_ = std::make_unique<PulseDaemon>();
-        const QString failure = daemon_->Start();
+        const QString failure = daemon_->StartAsTheServer();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("PULSE_SERVER", daemon_->Server().toUtf8());
         QVERIFY(files_.isValid());
         WriteTone(File("tone1s.wav"), 1.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         WriteTone(File("tone3s.wav"), 3.0, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
@@ -319,7 +286,7 @@ private slots:
         SoundLimits limits;
         limits.serverRetryAfter = 2s;
         TSound sound(limits);
-        Frozen frozen(*daemon_);
+        ThawAtEnd frozen(*daemon_);
         QElapsedTimer clock;
         switch (moment) {
         case Moment::Idle: {
@@ -392,7 +359,7 @@ private slots:
 
     void destroyingThePlayerReturnsWhateverTheServerDoes() {
         QFETCH(Moment, moment);
-        Frozen frozen(*daemon_);
+        ThawAtEnd frozen(*daemon_);
         QElapsedTimer clock;
         {
             TSound sound;
@@ -476,8 +443,7 @@ private slots:
     }
 
     void noServerIsSilenceWithoutWaiting() {
-        const QByteArray server = qgetenv("PULSE_SERVER");
-        qputenv("PULSE_SERVER", QByteArray("unix:") + files_.path().toUtf8() + "/no-server");
+        const UsingServer none(QStringLiteral("unix:") + files_.path() + "/no-server");
         {
             TSound sound;
             QElapsedTimer clock;
@@ -489,7 +455,6 @@ private slots:
             }
             QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         }
-        qputenv("PULSE_SERVER", server);
     }
 };
 

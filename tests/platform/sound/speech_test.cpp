@@ -24,6 +24,7 @@ using vokabo::TSound;
 using vokabo::test::Heard;
 using vokabo::test::MonitorRecorder;
 using vokabo::test::PulseDaemon;
+using vokabo::test::ThawAtEnd;
 using namespace std::chrono_literals;
 
 namespace {
@@ -49,18 +50,6 @@ double SpokenSeconds(const std::string& wordCp932) {
     return wave ? static_cast<double>(wave->samples.size()) / wave->sampleRate : 0;
 }
 
-// Lets the test's daemon go on however a scope ends: later tests share it.
-class ThawAtEnd {
-public:
-    explicit ThawAtEnd(PulseDaemon& daemon) : daemon_(daemon) {}
-    ~ThawAtEnd() { daemon_.Thaw(); }
-    ThawAtEnd(const ThawAtEnd&) = delete;
-    ThawAtEnd& operator=(const ThawAtEnd&) = delete;
-
-private:
-    PulseDaemon& daemon_;
-};
-
 bool WaitIdle(const TSound& sound) {
     QElapsedTimer clock;
     clock.start();
@@ -82,9 +71,8 @@ private slots:
             QSKIP("pulseaudio is not installed");
         QVERIFY2(SpeechEngine::Get(), "the voice's library (libflite1) cannot be loaded");
         daemon_ = std::make_unique<PulseDaemon>();
-        const QString failure = daemon_->Start();
+        const QString failure = daemon_->StartAsTheServer();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("PULSE_SERVER", daemon_->Server().toUtf8());
     }
 
     void cleanupTestCase() { daemon_.reset(); }

@@ -25,9 +25,8 @@ private slots:
         if (!PulseDaemon::Installed())
             QSKIP("pulseaudio is not installed");
         daemon_ = std::make_unique<PulseDaemon>();
-        const QString failure = daemon_->Start();
+        const QString failure = daemon_->StartAsTheServer();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("PULSE_SERVER", daemon_->Server().toUtf8());
     }
 
     void cleanupTestCase() { daemon_.reset(); }

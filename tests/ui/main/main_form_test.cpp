@@ -9,17 +9,18 @@
 #include "settings/IniFileUnit.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/main/AboutForm.h"
-#include "ui/look/Application.h"
-#include "ui/main/MainForm.h"
-#include "ui/look/MessagePrompt.h"
 #include "ui/history/ProgressChartForm.h"
+#include "ui/look/Application.h"
+#include "ui/look/MessagePrompt.h"
 #include "ui/look/Resources.h"
-#include "ui/settings/SetEnvForm.h"
 #include "ui/look/UpDown.h"
 #include "ui/look/WidgetHelpers.h"
+#include "ui/main/AboutForm.h"
+#include "ui/main/MainForm.h"
+#include "ui/settings/SetEnvForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -350,7 +351,10 @@ private slots:
     // Every key the program binds (menus, the choice keys, buttons, every
     // dialog's actions and shortcuts) is none of the desktop's standard keys
     // on this platform, and no two bindings share a key. The design's own
-    // keys stay as designed where they meet one.
+    // keys stay as designed where they meet one, and the one known overlap
+    // of the program's own keys is allowed for that standard alone. The test
+    // runs offscreen and once more under a real X server (xcb, the xvfb
+    // group), whose desktops bind more.
     void noShortcutIsAStandardKeyOfTheDesktop() {
         TMainForm& form = Start();
         // The dialogs made on demand, made here as children of the window.
@@ -363,6 +367,15 @@ private slots:
             {QKeySequence(Qt::Key_F1), "help: HelpContents, the same command"},
             {QKeySequence(Qt::CTRL | Qt::Key_G), "the history: FindNext here, nothing to find"},
             {QKeySequence(Qt::CTRL | Qt::Key_T), "the settings: AddTab, the window has no tabs"},
+        };
+        // Ctrl+D is Delete on every X11 desktop (beside the Del key): the
+        // review keeps it, since its menu action takes the key before a
+        // focused line edit, which only loses its Emacs-style delete; every
+        // other letter with Ctrl is taken by some convention (Ctrl+R is
+        // Refresh on some).
+        const QKeySequence reviewKey(Qt::CTRL | Qt::Key_D);
+        const QMultiMap<QKeySequence, QKeySequence::StandardKey> overlaps = {
+            {reviewKey, QKeySequence::Delete},
         };
         QMultiMap<QKeySequence, QString> bound;
         for (QAction* a : form.findChildren<QAction*>())
@@ -382,11 +395,30 @@ private slots:
                 continue;
             for (int i = 0; i < standard.keyCount(); ++i) {
                 const auto key = static_cast<QKeySequence::StandardKey>(standard.value(i));
+                if (overlaps.contains(it.key(), key))
+                    continue;
                 QVERIFY2(!QKeySequence::keyBindings(key).contains(it.key()),
                          qPrintable(it.key().toString() + " (" + it.value() + ") is " +
                                     standard.key(i)));
             }
         }
+
+        // Where the overlap is (xcb), the review's action takes the key from
+        // a focused line edit, whose text stays.
+        QAction* review = Find<QAction>("Menu_Study_Review");
+        QCOMPARE(review->shortcut(), reviewKey);
+        auto* edit = new QLineEdit(QStringLiteral("delete me"), &form);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTRY_VERIFY(edit->hasFocus());
+        QSignalSpy fired(review, &QAction::triggered);
+        QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(fired.count(), 1);
+        QCOMPARE(edit->text(), QStringLiteral("delete me"));
+        delete edit;
     }
 
     void helpOpensThePageBesideTheProgram() {

@@ -9,11 +9,12 @@
 #include "fakes/FakePrompt.h"
 #include "platform/sound/Sound.h"
 #include "platform/sound/SpeechEngine.h"
+#include "support/DialogCloser.h"
 #include "support/ProgramHarness.h"
 #include "support/PulseDaemon.h"
 #include "text/Cp932.h"
-#include "ui/run/FinishForm.h"
 #include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
 
 #include <QApplication>
@@ -26,55 +27,15 @@
 #include <memory>
 
 using namespace vokabo;
+using vokabo::test::DialogCloser;
 using vokabo::test::Heard;
 using vokabo::test::MonitorRecorder;
 using vokabo::test::ProgramFolder;
 using vokabo::test::ProgramHarness;
 using vokabo::test::PulseDaemon;
+using vokabo::test::ThawAtEnd;
 
 namespace {
-
-// Presses Enter in each modal dialog of the run once its dead time is over.
-class DialogCloser : public QObject {
-public:
-    DialogCloser() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-    int wrongShown = 0;
-    int finishShown = 0;
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != current_) {
-            current_ = modal;
-            shownFor_.start();
-            if (qobject_cast<TForm_Wrong*>(modal))
-                ++wrongShown;
-            if (qobject_cast<TForm_Finish*>(modal))
-                ++finishShown;
-        }
-        if (modal && shownFor_.elapsed() > 700)
-            QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
-    }
-    QTimer timer_;
-    QWidget* current_ = nullptr;
-    QElapsedTimer shownFor_;
-};
-
-// Lets the daemon go on however a test ends.
-class ThawAtEnd {
-public:
-    explicit ThawAtEnd(PulseDaemon& daemon) : daemon_(daemon) {}
-    ~ThawAtEnd() { daemon_.Thaw(); }
-    ThawAtEnd(const ThawAtEnd&) = delete;
-    ThawAtEnd& operator=(const ThawAtEnd&) = delete;
-
-private:
-    PulseDaemon& daemon_;
-};
 
 // The length of a word in the voice, in seconds.
 double SpokenSeconds(const std::string& word) {
@@ -147,9 +108,8 @@ private slots:
         // The voice is there, or made unloadable, as this run was told.
         QCOMPARE(TSound::CanSpeak(SpokenWord{"apple"}), !noVoice_);
         daemon_ = std::make_unique<PulseDaemon>();
-        const QString failure = daemon_->Start();
+        const QString failure = daemon_->StartAsTheServer();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        qputenv("PULSE_SERVER", daemon_->Server().toUtf8());
     }
     void cleanupTestCase() { daemon_.reset(); }
     void init() {

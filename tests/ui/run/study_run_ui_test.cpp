@@ -6,12 +6,13 @@
 #include "fakes/FakePrompt.h"
 #include "platform/sound/Sound.h"
 #include "study/ModeLayout.h"
+#include "support/DialogCloser.h"
 #include "support/ProgramHarness.h"
 #include "support/PulseDaemon.h"
 #include "text/Cp932.h"
 #include "ui/look/Application.h"
-#include "ui/run/FinishForm.h"
 #include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
 
 #include <QApplication>
@@ -31,63 +32,12 @@
 #include <memory>
 
 using namespace vokabo;
+using vokabo::test::DialogCloser;
 using vokabo::test::ProgramFolder;
 using vokabo::test::ProgramHarness;
 using vokabo::testing::FakePrompt;
 
 namespace {
-
-// Closes the run's modal dialogs from the keyboard, as a learner would: the
-// wrong-answer dialog with Enter pressed at once (the dead time must swallow
-// it) and again after the dead time; the finish dialog with Enter.
-class DialogCloser : public QObject {
-public:
-    DialogCloser() {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-    int wrongShown = 0;
-    int finishShown = 0;
-    bool earlyEnterClosed = false;
-    QStringList wrongAnswers;
-    QStringList finishLabels;
-
-private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != current_) {
-            current_ = modal;
-            shownFor_.start();
-            pressedEarly_ = false;
-        }
-        if (auto* wrong = qobject_cast<TForm_Wrong*>(modal)) {
-            if (!pressedEarly_) {
-                pressedEarly_ = true;
-                ++wrongShown;
-                wrongAnswers << wrong->findChild<QPlainTextEdit*>("Memo_Anser")->toPlainText();
-                QTest::keyClick(wrong, Qt::Key_Return);
-                earlyEnterClosed = earlyEnterClosed || !wrong->isVisible();
-            } else if (shownFor_.elapsed() > 700) {
-                QTest::keyClick(wrong->focusWidget() ? wrong->focusWidget() : wrong,
-                                Qt::Key_Return);
-            }
-        } else if (auto* finish = qobject_cast<TForm_Finish*>(modal)) {
-            if (!pressedEarly_) {
-                pressedEarly_ = true;
-                ++finishShown;
-                auto* label = finish->findChild<QLabel*>("Label_FinishedLastBlock");
-                finishLabels << (label->isVisibleTo(finish) ? label->text() : QString());
-                QTest::keyClick(finish->focusWidget() ? finish->focusWidget() : finish,
-                                Qt::Key_Return);
-            }
-        }
-    }
-    QTimer timer_;
-    QWidget* current_ = nullptr;
-    QElapsedTimer shownFor_;
-    bool pressedEarly_ = false;
-};
 
 class StudyRunUiTest : public QObject {
     Q_OBJECT
@@ -272,8 +222,7 @@ private slots:
         test::PulseDaemon daemon;
         const QString failure = daemon.Start();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        const QByteArray server = qgetenv("PULSE_SERVER");
-        qputenv("PULSE_SERVER", daemon.Server().toUtf8());
+        const test::UsingServer server(daemon.Server());
         QVERIFY(QDir(folder_->Path()).mkpath("Wave"));
         QVERIFY(QFile::copy(VOKABO_DATA_DIR "/Wave/apple.wav", Path("Wave/apple.wav")));
         Start("apple," + Sjis("りんご") + ",apple.wav\r\nbook," + Sjis("本") + "\r\n",
@@ -293,7 +242,6 @@ private slots:
         QVERIFY(!button->isEnabled());
         form_->BitBtn_PronunciationClick();
         QVERIFY(!harness_.sound.IsPlaying());
-        qputenv("PULSE_SERVER", server);
     }
 
     void japaneseComesFromTheInputMethod() {
