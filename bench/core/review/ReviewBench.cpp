@@ -22,6 +22,7 @@
 #include "ports/SoundPlayer.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
+#include "review/ReviewRuns.h"
 #include "review/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyRun.h"
@@ -108,7 +109,8 @@ struct Fixture {
         random.Seed(7);
         run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
                                          prompt, clock, silence, *history, view);
-        run->SetReviewStates(review.get());
+        runs = std::make_unique<ReviewRuns>(*review, *selector, *dictionary, prompt);
+        run->AddListener(*runs);
     }
     ~Fixture() {
         std::error_code ec;
@@ -133,6 +135,7 @@ struct Fixture {
     std::unique_ptr<ReviewStates> review;
     std::unique_ptr<WeakWords> weak;
     std::unique_ptr<StudyRun> run;
+    std::unique_ptr<ReviewRuns> runs;
     std::vector<std::pair<std::string, std::string>> entries;
     std::size_t stateBytes = 0;
     std::size_t markBytes = 0;
@@ -167,9 +170,9 @@ void BM_ReviewRunFirstProblem(benchmark::State& state) {
         if (warm)
             f.Count();
         state.ResumeTiming();
-        f.run->Menu_Study_ReviewClick(atTangoInput);
+        f.runs->Menu_Study_ReviewClick(*f.run, atTangoInput);
         state.PauseTiming();
-        const bool started = f.run->IsReviewRun();
+        const bool started = f.runs->IsReviewRun(*f.run);
         f.run->EndStudy();
         if (!started) {
             state.ResumeTiming();

@@ -21,6 +21,7 @@
 #include "study/ProblemList.h"
 #include "study/StudyMode.h"
 #include "study/StudyRun.h"
+#include "weak/WeakWordRuns.h"
 #include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>
@@ -78,7 +79,8 @@ struct Fixture {
         random.Seed(7);
         run = std::make_unique<StudyRun>(*settings, *dictionary, *selector, problems, random,
                                          prompt, clock, silence, *history, view);
-        run->SetWeakWords(weak.get());
+        runs = std::make_unique<WeakWordRuns>(*weak, *selector, *dictionary, prompt);
+        run->AddListener(*runs);
     }
     ~Fixture() {
         std::error_code ec;
@@ -99,6 +101,7 @@ struct Fixture {
     std::unique_ptr<StudyHistory> history;
     std::unique_ptr<WeakWords> weak;
     std::unique_ptr<StudyRun> run;
+    std::unique_ptr<WeakWordRuns> runs;
     std::string word;
     std::string meaning;
 };
@@ -156,7 +159,7 @@ void BM_WeakAnswersAndCount(benchmark::State& state) {
 void BM_WeakRunFirstProblem(benchmark::State& state) {
     Fixture& f = Folder(state);
     for (auto _ : state) {
-        f.run->Menu_Study_WeakWordsClick(atTangoInput);
+        f.runs->Menu_Study_WeakWordsClick(*f.run, atTangoInput);
         state.PauseTiming();
         f.run->EndStudy();
         state.ResumeTiming();

@@ -151,7 +151,7 @@ TEST_F(StudySessionTest, TheWeakCountFollowsAttachingRecordsAndLoads) {
     EXPECT_EQ(view_.weakCount, "苦手 2 語");
     // The weak-word run goes over the two, in the mode chosen.
     session_->Menu_Study_WeakWordsClick();
-    ASSERT_TRUE(session_->Run().IsWeakRun());
+    ASSERT_TRUE(session_->IsWeakRun());
     Drill();
 }
 
