@@ -11,6 +11,7 @@
 // No window: these are what the window asks of the core.
 #include "dictionary/CommaText.h"
 #include "history/ProgressChart.h"
+#include "review/ReviewRuns.h"
 #include "review/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "support/RunFixture.h"
@@ -61,7 +62,8 @@ struct Fixture : bench::RunFixture {
         std::ofstream(weak->FileName(), std::ios::binary) << marks;
         review->Load();
         weak->Load();
-        run->SetReviewStates(review.get());
+        runs = std::make_unique<ReviewRuns>(*review, *selector, *dictionary, prompt);
+        run->AddListener(*runs);
     }
     static std::string EntryFieldsOf(const std::string& word, const std::string& meaning) {
         return JoinCommaText({"d.csv", word, meaning});
@@ -70,6 +72,7 @@ struct Fixture : bench::RunFixture {
 
     std::unique_ptr<ReviewStates> review;
     std::unique_ptr<WeakWords> weak;
+    std::unique_ptr<ReviewRuns> runs;
     std::vector<std::pair<std::string, std::string>> entries;
     std::size_t stateBytes = 0;
     std::size_t markBytes = 0;
@@ -104,9 +107,9 @@ void BM_ReviewRunFirstProblem(benchmark::State& state) {
         if (warm)
             f.Count();
         state.ResumeTiming();
-        f.run->Menu_Study_ReviewClick(atTangoInput);
+        f.runs->Menu_Study_ReviewClick(*f.run, atTangoInput);
         state.PauseTiming();
-        const bool started = f.run->IsReviewRun();
+        const bool started = f.runs->IsReviewRun(*f.run);
         f.run->EndStudy();
         if (!started) {
             state.ResumeTiming();

@@ -10,6 +10,7 @@
 #include "dictionary/CommaText.h"
 #include "study/StudyMode.h"
 #include "support/RunFixture.h"
+#include "weak/WeakWordRuns.h"
 #include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>
@@ -41,11 +42,13 @@ struct Fixture : bench::RunFixture {
         meaning = f[1];
         std::ofstream(weak->FileName(), std::ios::binary) << text;
         weak->Load();
-        run->SetWeakWords(weak.get());
+        runs = std::make_unique<WeakWordRuns>(*weak, *selector, *dictionary, prompt);
+        run->AddListener(*runs);
     }
     std::size_t Count() { return weak->WeakCount(selector->SelectedText(), dictionary->Lines()); }
 
     std::unique_ptr<WeakWords> weak;
+    std::unique_ptr<WeakWordRuns> runs;
     std::string word;
     std::string meaning;
 };
@@ -103,7 +106,7 @@ void BM_WeakAnswersAndCount(benchmark::State& state) {
 void BM_WeakRunFirstProblem(benchmark::State& state) {
     Fixture& f = Folder(state);
     for (auto _ : state) {
-        f.run->Menu_Study_WeakWordsClick(atTangoInput);
+        f.runs->Menu_Study_WeakWordsClick(*f.run, atTangoInput);
         state.PauseTiming();
         f.run->EndStudy();
         state.ResumeTiming();

@@ -5,14 +5,16 @@
 #include "ports/Clock.h"
 #include "ports/Prompt.h"
 #include "ports/SoundPlayer.h"
+#include "review/ReviewRuns.h"
+#include "review/ReviewStates.h"
 #include "session/SessionView.h"
 #include "settings/IniFileUnit.h"
 #include "study/LineSound.h"
-#include "review/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
-#include "weak/WeakWords.h"
 #include "text/Cp932.h"
+#include "weak/WeakWordRuns.h"
+#include "weak/WeakWords.h"
 
 namespace vokabo {
 
@@ -54,15 +56,36 @@ void StudySession::FormCreate() {
 }
 
 void StudySession::AttachWeakWords(WeakWords* weak) {
+    if (weakRuns_)
+        run_.RemoveListener(*weakRuns_);
     weak_ = weak;
-    run_.SetWeakWords(weak);
+    weakRuns_ =
+        weak ? std::make_unique<WeakWordRuns>(*weak, selector_, dictionary_, prompt_) : nullptr;
+    Listen();
     ShowCounts();
 }
 
 void StudySession::AttachReviewStates(ReviewStates* review) {
+    if (reviewRuns_)
+        run_.RemoveListener(*reviewRuns_);
     review_ = review;
-    run_.SetReviewStates(review);
+    reviewRuns_ =
+        review ? std::make_unique<ReviewRuns>(*review, selector_, dictionary_, prompt_) : nullptr;
+    Listen();
     ShowCounts();
+}
+
+void StudySession::Listen() {
+    // The weak words' marks are saved before the review's states, whichever
+    // was attached first.
+    if (weakRuns_)
+        run_.RemoveListener(*weakRuns_);
+    if (reviewRuns_)
+        run_.RemoveListener(*reviewRuns_);
+    if (weakRuns_)
+        run_.AddListener(*weakRuns_);
+    if (reviewRuns_)
+        run_.AddListener(*reviewRuns_);
 }
 
 // --- The tool bar -------------------------------------------------------------
@@ -132,11 +155,21 @@ void StudySession::Timer_WaitNextWaveStudyTimer() {
 }
 
 void StudySession::Menu_Study_WeakWordsClick() {
-    run_.Menu_Study_WeakWordsClick(setup_.Mode());
+    if (weakRuns_)
+        weakRuns_->Menu_Study_WeakWordsClick(run_, setup_.Mode());
 }
 
 void StudySession::Menu_Study_ReviewClick() {
-    run_.Menu_Study_ReviewClick(setup_.Mode());
+    if (reviewRuns_)
+        reviewRuns_->Menu_Study_ReviewClick(run_, setup_.Mode());
+}
+
+bool StudySession::IsWeakRun() const {
+    return weakRuns_ && weakRuns_->IsWeakRun(run_);
+}
+
+bool StudySession::IsReviewRun() const {
+    return reviewRuns_ && reviewRuns_->IsReviewRun(run_);
 }
 
 void StudySession::DayTimer() {
@@ -183,7 +216,12 @@ std::string StudySession::Menu_Help_HelpClick() const {
 }
 
 void StudySession::BuildListAhead() {
-    run_.PrepareProblemList(setup_.Mode());
+    // Weak words: the lines' entries hashed now rather than at the run's
+    // first wrong answer, which needs them to find the entry's lines.
+    const std::optional<StudyMode> mode = setup_.Mode();
+    if (weak_ && !run_.InRun() && mode && *mode != atSearch)
+        weak_->PrepareLines(selector_.SelectedText(), dictionary_.Lines());
+    run_.PrepareProblemList(mode);
     if (reviewCountWanted_ && !run_.IsStudying()) {
         reviewCountWanted_ = false;
         view_.ShowReviewCount(ReviewCountText());

@@ -1,13 +1,16 @@
 // One learner's session behind the main window: the loaded dictionary and its
-// selector, the tool bar's steps, the run, the search and the weak words. It
-// owns the controllers and routes between them (the mode the tool bar holds
-// handed to the run, the block a finished run moved on to handed back, the
-// counts after a record, when the next run's list is built ahead), so the
-// window only hands each event to one call here and shows what it is told
-// through SessionView.
+// selector, the tool bar's steps, the run, the search, the weak words and the
+// daily review. It owns the controllers and routes between them (the mode the
+// tool bar holds handed to the run, the block a finished run moved on to
+// handed back, the counts after a record, when the next run's list is built
+// ahead), so the window only hands each event to one call here and shows what
+// it is told through SessionView.
 //
-// The next run kind gets a handler here that hands the mode to StudyRun; a
-// count that follows records (due reviews) goes into AfterRecord.
+// The run knows neither the weak words nor the review: the session attaches
+// each feature's side of the runs (WeakWordRuns, ReviewRuns) to it as a
+// listener, and their menu items start the run over the list they choose.
+// The next feature that follows answers attaches the same way (Listen); a
+// count that follows records goes into AfterRecord.
 #pragma once
 
 #include "dictionary/Dictionary.h"
@@ -20,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,7 +36,9 @@ struct SessionViews;
 class SoundPlayer;
 class StudyHistory;
 class TIniFileUnit;
+class ReviewRuns;
 class ReviewStates;
+class WeakWordRuns;
 class WeakWords;
 
 // How the result list shows after a click on a column's header.
@@ -60,9 +66,9 @@ public:
     // The start-up steps: the random source seeded from the clock, then the
     // window's creation steps (StudySetup::FormCreate).
     void FormCreate();
-    // Weak words, read after the dialogs are made: the run marks them and
-    // the window shows their count. Without them the count is hidden and the
-    // weak-word run does nothing.
+    // Weak words, read after the dialogs are made: the runs' answers mark
+    // them and the window shows their count. Without them the count is
+    // hidden and the weak-word run does nothing.
     void AttachWeakWords(WeakWords* weak);
     // The daily review's states, read likewise: answers review them, the
     // window shows the count of entries due, and "今日の復習" runs them.
@@ -136,6 +142,9 @@ public:
     const DictionarySelector& Selector() const { return selector_; }
     const StudySetup& Setup() const { return setup_; }
     const StudyRun& Run() const { return run_; }
+    // Whether the run now goes over the weak entries, or the entries due.
+    bool IsWeakRun() const;
+    bool IsReviewRun() const;
     const ReviewStates* Review() const { return review_; }
     const DictionarySearch& Search() const { return search_; }
 
@@ -150,6 +159,9 @@ private:
     // What follows a record or a load: the counts shown.
     void AfterRecord();
     void ShowCounts();
+    // Attaches the features' sides of the runs to the run, in the order their
+    // saves come after the record's (and their boxes' texts in the one box).
+    void Listen();
 
     TIniFileUnit& settings_;
     Clock& clock_;
@@ -159,6 +171,8 @@ private:
     StudyView& runView_;
     WeakWords* weak_ = nullptr;
     ReviewStates* review_ = nullptr;
+    std::unique_ptr<WeakWordRuns> weakRuns_;
+    std::unique_ptr<ReviewRuns> reviewRuns_;
     // The due count waits for an idle moment (BuildListAhead): it reads the
     // whole dictionary, which must not hold up the first paint.
     bool reviewCountWanted_ = false;

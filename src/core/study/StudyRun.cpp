@@ -12,10 +12,8 @@
 #include "study/Judge.h"
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
-#include "review/ReviewStates.h"
 #include "study/StudyMode.h"
 #include "study/StudyView.h"
-#include "weak/WeakWords.h"
 #include "text/Cp932.h"
 
 #include <algorithm>
@@ -54,13 +52,18 @@ StudyRun::StudyRun(TIniFileUnit& settings, Dictionary& dictionary,
 void StudyRun::BitBtn_StartClick(std::optional<StudyMode> mode) {
     if (InRun() || !mode || *mode == atSearch)
         return;
-    StartRun(*mode, false);
+    StartRun(*mode, nullptr);
 }
 
-void StudyRun::StartRun(StudyMode mode, bool weakRun, bool reviewRun) {
+void StudyRun::StartChosenRun(StudyMode mode, ChosenList& list) {
+    if (InRun())
+        return;
+    StartRun(mode, &list);
+}
+
+void StudyRun::StartRun(StudyMode mode, ChosenList* chosen) {
     mode_ = mode;
-    weakRun_ = weakRun;
-    reviewRun_ = reviewRun;
+    chosen_ = chosen;
     if (InitStudy() < 0)
         return;
     if (NextProblem() < 0) {
@@ -121,73 +124,38 @@ void StudyRun::FormClose() {
 void StudyRun::PrepareProblemList(std::optional<StudyMode> mode) {
     if (InRun() || !mode || *mode == atSearch)
         return;
-    // Weak words: the lines' entries hashed now rather than at the run's
-    // first wrong answer, which needs them to find the entry's lines.
-    if (weak_)
-        weak_->PrepareLines(selector_.SelectedText(), dictionary_.Lines());
     ahead_.Build(dictionary_.Lines());
 }
 
-// --- Weak words ------------------------------------------------------------
+// --- Listeners ----------------------------------------------------------------
 
-void StudyRun::Menu_Study_WeakWordsClick(std::optional<StudyMode> mode) {
-    if (InRun() || !weak_)
-        return;
-    if (!mode || *mode == atSearch) {
-        prompt_.Show(MessageKind::Information,
-                     Sjis("苦手な単語の学習をする学習方法を選んでください。"));
-        return;
-    }
-    if (weak_->WeakCount(selector_.SelectedText(), dictionary_.Lines()) == 0) {
-        prompt_.Show(MessageKind::Information, Sjis("この辞書には苦手な単語がありません。"));
-        return;
-    }
-    StartRun(*mode, true);
+void StudyRun::AddListener(RunListener& listener) {
+    listeners_.push_back(&listener);
 }
 
-void StudyRun::MarkAnswer(bool right) {
+void StudyRun::RemoveListener(RunListener& listener) {
+    std::erase(listeners_, &listener);
+}
+
+void StudyRun::ReportAnswer(bool right, bool judgedAgain) {
     const std::vector<std::string>& f = dictionary_.Fields();
-    if (weak_)
-        weak_->Answer(selector_.SelectedText(), f[1], f[2], right);
-    // The daily review: only the day's first answer counts, which the states
-    // know; the answers this one is not called for (copied, judged again)
-    // are no review either.
-    if (review_)
-        review_->Answer(selector_.SelectedText(), f[1], f[2], right);
-}
-
-// --- The daily review -------------------------------------------------------
-
-void StudyRun::Menu_Study_ReviewClick(std::optional<StudyMode> mode) {
-    if (InRun() || !review_)
-        return;
-    if (!mode || *mode == atSearch) {
-        prompt_.Show(MessageKind::Information, Sjis("今日の復習をする学習方法を選んでください。"));
-        return;
-    }
-    if (review_->DueCount(selector_.SelectedText(), dictionary_.Lines()) == 0) {
-        prompt_.Show(MessageKind::Information, Sjis("今日復習する単語はありません。"));
-        return;
-    }
-    StartRun(*mode, false, true);
+    const std::string dictionary = selector_.SelectedText();
+    const JudgedAnswer answer{dictionary, f[1], f[2], right, IsWrongCounted, judgedAgain};
+    for (RunListener* listener : listeners_)
+        listener->AnswerJudged(answer);
 }
 
 // --- Start and next problem -----------------------------------------------
 
 int StudyRun::InitStudy() {
-    // A weak-word or review run's list is never the one built ahead, which is
-    // forgotten all the same.
-    if (weakRun_ || reviewRun_)
+    // A chosen list is never the one built ahead, which is forgotten all the
+    // same.
+    if (chosen_)
         ahead_.Forget();
-    const bool taken = !weakRun_ && !reviewRun_ && ahead_.Take(dictionary_.Lines());
-    const int built = taken      ? static_cast<int>(problems_.size())
-                      : weakRun_ ? BuildWeakProblemList(weak_->WeakIndices(selector_.SelectedText(),
-                                                                           dictionary_.Lines()),
-                                                        settings_, random_, problems_)
-                      : reviewRun_
-                          ? BuildReviewProblemList(
-                                review_->DueLines(selector_.SelectedText(), dictionary_.Lines()),
-                                settings_, random_, problems_)
+    const bool taken = !chosen_ && ahead_.Take(dictionary_.Lines());
+    const int built = taken ? static_cast<int>(problems_.size())
+                      : chosen_
+                          ? chosen_->Build(settings_, random_, problems_)
                           : BuildProblemList(dictionary_.Lines(), settings_, random_, problems_);
     if (built < 1) {
         StartProblemCount = 0;
@@ -228,8 +196,8 @@ int StudyRun::NextProblem() {
         ++ProblemNo;
         UpdateProgress();
         if (static_cast<std::size_t>(ProblemNo) >= problems_.size()) {
-            // A weak-word or review run studies no block.
-            view_.ShowFinish(!weakRun_ && !reviewRun_ && IsLastBlock(settings_, BlockCount()));
+            // A run over a chosen list studies no block.
+            view_.ShowFinish(!chosen_ && IsLastBlock(settings_, BlockCount()));
             return -2;
         }
         const int shown = ShowProblem();
@@ -308,10 +276,8 @@ int StudyRun::EnterAnser() {
         return -1;
     }
     const bool right = IsRightAnser();
-    // Weak words: the right answer typed after the wrong-answer dialog has
-    // shown it is no sign of knowing the entry.
-    if (!judgedAgain && !(right && IsWrongCounted))
-        MarkAnswer(right);
+    if (!listeners_.empty())
+        ReportAnswer(right, judgedAgain);
     if (!right) {
         if (settings_.IsSoundFailure == 1)
             sound_.PlaySync(settings_.FromProgramDir(settings_.FailureWaveName));
@@ -396,7 +362,7 @@ void StudyRun::EndOfPause() {
     if (next == -2) {
         WriteHistoryRecord(Sjis("完了"));
         EndStudy();
-        if (!weakRun_ && !reviewRun_)
+        if (!chosen_)
             NextBlock();
     } else if (next == -1) {
         WriteHistoryRecord(Sjis("エラー"));
@@ -452,43 +418,36 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
         AnserTypeName(mode_),
         std::to_string(StartProblemCount),
         std::to_string(WrongAnserCount),
-        weakRun_     ? Sjis("苦手")
-        : reviewRun_ ? Sjis("復習")
-        : blocks     ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
-                     : Sjis("全"),
+        chosen_  ? chosen_->BlockText()
+        : blocks ? std::to_string(static_cast<std::int64_t>(settings_.DictionaryBlockNo) + 1)
+                 : Sjis("全"),
         selector_.SelectedText(),
     };
-    const SaveOutcome recordSaved = history_.SaveStudyHistory(record);
-    if (recordSaved == SaveOutcome::Saved)
+    // The run's end is a row of saves, the record's first, each saying how
+    // it went. One box for all that failed: where the folder cannot be
+    // written the listeners' files fail with the record, and a box for each
+    // would follow the first after every run.
+    std::string message;
+    const auto failed = [&message](const SaveStep& step) {
+        if (!step.Failed())
+            return;
+        if (!message.empty())
+            message += "\n\n";
+        message += step.errorText;
+    };
+    SaveStep recordStep;
+    recordStep.outcome = history_.SaveStudyHistory(record);
+    if (recordStep.Failed())
+        recordStep.errorText = history_.SaveErrorText(recordStep.outcome);
+    else
         view_.HistoryRecordAdded(record);
-    // Weak words: the run's marks are saved with its record.
-    SaveOutcome marksSaved = SaveOutcome::Saved;
-    if (weak_)
-        marksSaved = weak_->SaveMarks();
-    // The daily review's states likewise.
-    SaveOutcome statesSaved = SaveOutcome::Saved;
-    if (review_)
-        statesSaved = review_->SaveStates();
-    // The counts that follow the records and marks are shown again before
-    // any box about the saves.
+    failed(recordStep);
+    for (RunListener* listener : listeners_)
+        failed(listener->RunRecorded(record));
+    // The counts that follow the records and the listeners' files are shown
+    // again before any box about the saves.
     if (events_)
         events_->RecordWritten();
-    // One box for the run's end: where the folder cannot be written the
-    // marks fail with the record, and a second box would follow the first
-    // after every run.
-    std::string message;
-    if (recordSaved != SaveOutcome::Saved)
-        message = history_.SaveErrorText(recordSaved);
-    if (marksSaved != SaveOutcome::Saved) {
-        if (!message.empty())
-            message += "\n\n";
-        message += weak_->SaveErrorText(marksSaved);
-    }
-    if (statesSaved != SaveOutcome::Saved) {
-        if (!message.empty())
-            message += "\n\n";
-        message += review_->SaveErrorText(statesSaved);
-    }
     if (!message.empty())
         prompt_.Show(MessageKind::Error, message);
 }

@@ -2,13 +2,16 @@
 // judged, wrong ones re-asked later, under an optional countdown, until the
 // list is used up, the learner stops, the window closes or a step fails.
 // The run owns its state and drives a passive window through StudyView; the
-// window's timers and buttons only call the handlers below.
+// window's timers and buttons only call the handlers below. What follows its
+// answers (the weak words, the daily review) listens (RunListener.h): the run
+// knows none of them.
 #pragma once
 
 #include "Random.h"
 #include "study/Choices.h"
 #include "study/LineSound.h"
 #include "study/ProblemListAhead.h"
+#include "study/RunListener.h"
 #include "study/StudyMode.h"
 
 #include <cstdint>
@@ -27,8 +30,6 @@ class SoundPlayer;
 class StudyHistory;
 class StudyView;
 class TIniFileUnit;
-class ReviewStates;
-class WeakWords;
 
 // What a run hands back to whoever routes between it and the other parts
 // (StudySession): the moments after which something else moves on.
@@ -37,8 +38,9 @@ public:
     virtual ~RunEvents() = default;
     // A finished run moved the block on to number (counted from 1).
     virtual void BlockMovedOn(std::int32_t number) = 0;
-    // A record has been written (and, with weak words attached, the run's
-    // marks saved): what counts the records and marks may count again.
+    // A record has been written and the listeners' saves that go with it
+    // are done: what counts the records and the listeners' files may count
+    // again.
     virtual void RecordWritten() = 0;
     // The run has ended and the window is idle again.
     virtual void RunEnded() = 0;
@@ -66,21 +68,24 @@ public:
     // The main window closes: an unfinished run is recorded as stopped.
     void FormClose();
 
-    // Weak words: every answer of a run marks its entry (WeakWords.h), and
-    // Menu_Study_WeakWordsClick runs over the weak entries of the loaded
-    // dictionary only, in the given mode; its record's block field is "苦手".
-    // Without weak words attached, runs mark nothing.
-    void SetWeakWords(WeakWords* weak) { weak_ = weak; }
-    void Menu_Study_WeakWordsClick(std::optional<StudyMode> mode);
-    bool IsWeakRun() const { return InRun() && weakRun_; }
+    // The parts that follow the answers (RunListener.h): each hears every
+    // answer judged and saves with each record, in the order attached. A
+    // listener stays attached until removed and must outlive the run's use.
+    void AddListener(RunListener& listener);
+    void RemoveListener(RunListener& listener);
 
-    // The daily review: the first answer to an entry each day reviews it
-    // (ReviewStates.h), and Menu_Study_ReviewClick runs over the loaded
-    // dictionary's entries due today, most overdue first. Without review
-    // states attached, nothing is reviewed.
-    void SetReviewStates(ReviewStates* review) { review_ = review; }
-    void Menu_Study_ReviewClick(std::optional<StudyMode> mode);
-    bool IsReviewRun() const { return InRun() && reviewRun_; }
+    // Starts a run in mode over a list a feature chose (the weak entries,
+    // the entries due) instead of the dictionary or its block; nothing during
+    // a run. The list is built where the run builds its own and must last
+    // until the run ends; the record's block field is its BlockText.
+    void StartChosenRun(StudyMode mode, ChosenList& list);
+    // The chosen list of the run now, or nothing (no run, or a run over the
+    // dictionary).
+    const ChosenList* Chosen() const { return InRun() ? chosen_ : nullptr; }
+
+    // Between InitStudy and EndStudy (or the window's close): the handlers
+    // act. Wider than IsStudying, which counts from the first problem shown.
+    bool InRun() const { return state_ != RunState::Idle; }
 
     // Builds, while the window is idle, the problem list that the start
     // button would build now over the loaded dictionary (or its block), and
@@ -161,9 +166,6 @@ private:
         // the pause timer ends it (or Enter judges the answer again).
         ShowingMeaning,
     };
-    // Between InitStudy and EndStudy (or the window's close).
-    bool InRun() const { return state_ != RunState::Idle; }
-
     StudyMode mode_ = atTangoInput;
     RunState state_ = RunState::Idle;
     // The answer countdown, armed only while asking and only when the
@@ -172,19 +174,17 @@ private:
     // The sound of the wrong-answer dialog's last showing.
     std::optional<LineSound> lastWrongWave_;
 
-    // Starts a run in mode over the whole problem list or, for weakRun, over
-    // the weak entries; a run that asks nothing is not recorded.
-    void StartRun(StudyMode mode, bool weakRun, bool reviewRun = false);
+    // Starts a run in mode over the dictionary (or its block) or, given one,
+    // over a chosen list; a run that asks nothing is not recorded.
+    void StartRun(StudyMode mode, ChosenList* chosen);
+    // Tells the listeners of an answer judged.
+    void ReportAnswer(bool right, bool judgedAgain);
 
     ProblemListAhead ahead_;
 
-    // Weak words.
-    void MarkAnswer(bool right);
-    WeakWords* weak_ = nullptr;
-    bool weakRun_ = false;
-    // The daily review.
-    ReviewStates* review_ = nullptr;
-    bool reviewRun_ = false;
+    std::vector<RunListener*> listeners_;
+    // The list of the run now, or of the last run; none for the dictionary.
+    ChosenList* chosen_ = nullptr;
 };
 
 } // namespace vokabo

@@ -15,6 +15,7 @@
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
+#include "review/ReviewRuns.h"
 #include "study/StudyRun.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
@@ -63,7 +64,8 @@ protected:
         run_ = std::make_unique<StudyRun>(*settings_, *dictionary_, *selector_, problems_, random_,
                                           prompt_, clock_, view_, *history_, view_);
         run_->SetEvents(&view_);
-        run_->SetReviewStates(review_.get());
+        runs_ = std::make_unique<ReviewRuns>(*review_, *selector_, *dictionary_, prompt_);
+        run_->AddListener(*runs_);
     }
 
     // Answers every problem: the words in miss wrong the first time they are
@@ -99,6 +101,7 @@ protected:
     std::unique_ptr<ReviewStates> review_;
     ProblemList problems_;
     std::unique_ptr<StudyRun> run_;
+    std::unique_ptr<ReviewRuns> runs_;
 };
 
 // Ten words on day 1, five missed: day 2 reviews the five, day 4 what the
@@ -112,14 +115,14 @@ TEST_F(ReviewRunTest, TheMissedComeBackTomorrowTheRestWhenDue) {
     EXPECT_EQ(view_.Events("finish"), Strings{"finish last block at 100 %"});
 
     // Nothing is due the same day.
-    run_->Menu_Study_ReviewClick(atTangoInput);
+    runs_->Menu_Study_ReviewClick(*run_, atTangoInput);
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "今日復習する単語はありません。");
 
     clock_.SetDay(day1 + 1);
     view_ = testing::FakeStudyView();
-    run_->Menu_Study_ReviewClick(atTangoInput);
-    ASSERT_TRUE(run_->IsReviewRun());
+    runs_->Menu_Study_ReviewClick(*run_, atTangoInput);
+    ASSERT_TRUE(runs_->IsReviewRun(*run_));
     EXPECT_FALSE(view_.controls.menus);
     EXPECT_EQ(Drill({}), (Strings{"book", "dog", "fish", "hat", "jam"}));
     // A review studies no block: no last-block line, the block not moved.
@@ -146,7 +149,7 @@ TEST_F(ReviewRunTest, TheMissedComeBackTomorrowTheRestWhenDue) {
     for (const auto& e : expected)
         expectedWords.push_back(e.second);
     ASSERT_FALSE(expectedWords.empty());
-    run_->Menu_Study_ReviewClick(atTangoInput);
+    runs_->Menu_Study_ReviewClick(*run_, atTangoInput);
     EXPECT_EQ(Drill({}), expectedWords);
 
     const std::string day1Date = "\"26/12/01 20:00\"";
@@ -183,16 +186,36 @@ TEST_F(ReviewRunTest, LaterAnswersOfTheDayLeaveTheState) {
     EXPECT_EQ(States(), after);
 }
 
+// The session's own face: the due count's text and the lists wanted ahead.
+class CountView : public SessionView {
+public:
+    void ShowWeakWordCount(const std::optional<std::string>&) override {}
+    void ShowReviewCount(const std::optional<std::string>& text) override {
+        reviewCount = text ? std::optional(Cp932ToUtf8(*text)) : std::nullopt;
+    }
+    void ListAheadWanted() override { ++listAhead; }
+    void SearchRequested() override {}
+    std::optional<std::string> reviewCount = "(never shown)";
+    int listAhead = 0;
+};
+
 TEST_F(ReviewRunTest, TheSearchModeAndNoStatesStartNothing) {
-    run_->Menu_Study_ReviewClick(atSearch);
+    runs_->Menu_Study_ReviewClick(*run_, atSearch);
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "今日の復習をする学習方法を選んでください。");
-    run_->Menu_Study_ReviewClick(std::nullopt);
+    runs_->Menu_Study_ReviewClick(*run_, std::nullopt);
     EXPECT_FALSE(run_->IsStudying());
-    run_->SetReviewStates(nullptr);
+    // No states attached: the session's menu item does nothing.
+    testing::FakeStudySetupView setupView;
+    CountView sessionView;
+    StudySession session(*settings_, prompt_, clock_, view_, *history_,
+                         SessionViews{setupView, view_, sessionView});
+    session.FormCreate();
+    setupView.mode = atTangoInput;
+    session.ComboBox_AnserTypeChange(atTangoInput);
     prompt_.messages.clear();
-    run_->Menu_Study_ReviewClick(atTangoInput);
-    EXPECT_FALSE(run_->IsStudying());
+    session.Menu_Study_ReviewClick();
+    EXPECT_FALSE(session.Run().IsStudying());
     EXPECT_TRUE(prompt_.messages.empty());
 }
 
@@ -218,18 +241,6 @@ TEST_F(ReviewRunTest, ARunsEndThatCannotSaveTheStatesShowsOneBox) {
 }
 
 // --- The count, through the session ----------------------------------------
-
-class CountView : public SessionView {
-public:
-    void ShowWeakWordCount(const std::optional<std::string>&) override {}
-    void ShowReviewCount(const std::optional<std::string>& text) override {
-        reviewCount = text ? std::optional(Cp932ToUtf8(*text)) : std::nullopt;
-    }
-    void ListAheadWanted() override { ++listAhead; }
-    void SearchRequested() override {}
-    std::optional<std::string> reviewCount = "(never shown)";
-    int listAhead = 0;
-};
 
 TEST(ReviewCountTest, ShownWhenIdleAfterLoadsRecordsAndANewDay) {
     test::TempFolder folder;

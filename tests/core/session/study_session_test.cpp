@@ -9,6 +9,7 @@
 #include "history/StudyHistory.h"
 #include "session/SessionView.h"
 #include "session/StudySession.h"
+#include "review/ReviewStates.h"
 #include "settings/IniFileUnit.h"
 #include "study/StudyMode.h"
 #include "support/TempFolder.h"
@@ -140,7 +141,7 @@ TEST_F(StudySessionTest, TheWeakCountFollowsAttachingRecordsAndLoads) {
     EXPECT_EQ(view_.weakCount, "苦手 2 語");
     // The weak-word run goes over the two, in the mode chosen.
     session_->Menu_Study_WeakWordsClick();
-    ASSERT_TRUE(session_->Run().IsWeakRun());
+    ASSERT_TRUE(session_->IsWeakRun());
     Drill();
 }
 
@@ -349,6 +350,31 @@ TEST_F(StudySessionTest, AnImportedFileTheListDoesNotOfferChangesNothing) {
 
 TEST_F(StudySessionTest, TheChartsTodayIsTheClocksDate) {
     EXPECT_EQ(session_->Today(), DayNumber(2024, 3, 5));
+}
+
+// The marks are saved before the states whichever was attached first, and a
+// run's end that can write neither names them in that order in one box.
+TEST_F(StudySessionTest, ARunsEndNamesTheMarksBeforeTheStatesInOneBox) {
+    ReviewStates review(*settings_, *history_, prompt_, clock_);
+    std::filesystem::create_directory(folder_.Path("vokabo.weak"));
+    std::filesystem::create_directory(folder_.Path("vokabo.review"));
+    weak_->Load();
+    review.Load();
+    session_->AttachReviewStates(&review);
+    session_->AttachWeakWords(weak_.get());
+    prompt_.messages.clear();
+    session_->BitBtn_StartClick();
+    runView_.answer = "wrong";
+    session_->BitBtn_EnterClick();
+    session_->BitBtn_StopClick();
+    ASSERT_EQ(prompt_.messages.size(), 1u);
+    const std::string text = prompt_.LastUtf8();
+    const std::size_t marks = text.find("苦手な単語のファイル:");
+    const std::size_t states = text.find("復習の記録のファイル:");
+    ASSERT_NE(marks, std::string::npos) << text;
+    ASSERT_NE(states, std::string::npos) << text;
+    EXPECT_LT(marks, states);
+    session_->AttachReviewStates(nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
+#include "weak/WeakWordRuns.h"
 #include "weak/WeakWords.h"
 #include "support/StudyRunFixture.h"
 #include "support/TempFolder.h"
@@ -597,7 +598,8 @@ protected:
         weak_->Load();
         Load("# words\r\napple,A\r\nbook,B\r\ncat,C\r\ndog,D\r\negg,E\r\nfish,F,fish.wav\r\n");
         dictionary_->DeleteCommentLines();
-        run_->SetWeakWords(weak_.get());
+        runs_ = std::make_unique<WeakWordRuns>(*weak_, *selector_, *dictionary_, prompt_);
+        run_->AddListener(*runs_);
     }
 
     // Answers every problem of the run: the words in miss wrong once, then
@@ -622,6 +624,7 @@ protected:
     std::string History() { return Cp932ToUtf8(folder_.Read("vokabo.his").value_or("")); }
 
     std::unique_ptr<WeakWords> weak_;
+    std::unique_ptr<WeakWordRuns> runs_;
 };
 
 // A weak-word run builds its own list even right after the next normal run's
@@ -642,8 +645,8 @@ TEST_F(WeakRunTest, AWeakRunNeverTakesTheListBuiltAhead) {
         settings_->DictionaryBlockEnd = -5;
         if (ahead)
             run_->PrepareProblemList(atTangoInput);
-        run_->Menu_Study_WeakWordsClick(atMeanInput);
-        EXPECT_TRUE(run_->IsWeakRun());
+        runs_->Menu_Study_WeakWordsClick(*run_, atMeanInput);
+        EXPECT_TRUE(runs_->IsWeakRun(*run_));
         const Outcome o{problems_.Indices(), random_.State(), settings_->DictionaryBlockStart,
                         settings_->DictionaryBlockEnd};
         run_->BitBtn_StopClick();
@@ -671,7 +674,7 @@ TEST_F(WeakRunTest, AWeakRunNeverTakesTheListBuiltAhead) {
 
 TEST_F(WeakRunTest, MissedWordsAreDrilledUntilKnown) {
     // Without weak words nothing starts.
-    run_->Menu_Study_WeakWordsClick(atTangoInput);
+    runs_->Menu_Study_WeakWordsClick(*run_, atTangoInput);
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "この辞書には苦手な単語がありません。");
 
@@ -686,9 +689,9 @@ TEST_F(WeakRunTest, MissedWordsAreDrilledUntilKnown) {
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         view_ = FakeStudyView();
-        run_->Menu_Study_WeakWordsClick(atMeanInput);
+        runs_->Menu_Study_WeakWordsClick(*run_, atMeanInput);
         ASSERT_TRUE(run_->IsStudying());
-        EXPECT_TRUE(run_->IsWeakRun());
+        EXPECT_TRUE(runs_->IsWeakRun(*run_));
         EXPECT_EQ(run_->StartProblemCount, 2);
         EXPECT_FALSE(view_.controls.menus);
         // Round 2 misses cat again: its count starts anew.
@@ -710,11 +713,11 @@ TEST_F(WeakRunTest, MissedWordsAreDrilledUntilKnown) {
     EXPECT_EQ(Drill(atTangoInput, {}), (Strings{"dog", "egg", "fish"}));
     EXPECT_EQ(Weak(), "d.csv,cat,C,1\r\n");
     for (int round = 0; round < 2; ++round) {
-        run_->Menu_Study_WeakWordsClick(atTangoInput);
+        runs_->Menu_Study_WeakWordsClick(*run_, atTangoInput);
         EXPECT_EQ(Drill(atTangoInput, {}), Strings{"cat"});
     }
     EXPECT_EQ(Weak(), "");
-    run_->Menu_Study_WeakWordsClick(atTangoInput);
+    runs_->Menu_Study_WeakWordsClick(*run_, atTangoInput);
     EXPECT_FALSE(run_->IsStudying());
 
     EXPECT_EQ(History(), "\"03/12/14 08:56\",完了,単語の入力,1,0,苦手,d.csv\r\n"
@@ -732,7 +735,7 @@ TEST_F(WeakRunTest, AStoppedRunKeepsItsMarksAndAPauseCountsOnce) {
     settings_->ShowMeanTime = 2;
     weak_->Answer("d.csv", "fish", "F", false);
     ASSERT_TRUE(weak_->Save());
-    run_->Menu_Study_WeakWordsClick(atWave);
+    runs_->Menu_Study_WeakWordsClick(*run_, atWave);
     ASSERT_TRUE(run_->IsStudying());
     view_.answer = "fish";
     run_->BitBtn_EnterClick();
@@ -745,7 +748,7 @@ TEST_F(WeakRunTest, AStoppedRunKeepsItsMarksAndAPauseCountsOnce) {
     EXPECT_EQ(Weak(), "d.csv,fish,F,1\r\n");
     EXPECT_EQ(History(), "\"03/12/14 08:56\",中止,単語発音,1,0,苦手,d.csv\r\n");
     // The search mode has no run.
-    run_->Menu_Study_WeakWordsClick(atSearch);
+    runs_->Menu_Study_WeakWordsClick(*run_, atSearch);
     EXPECT_FALSE(run_->IsStudying());
     EXPECT_EQ(prompt_.LastUtf8(), "苦手な単語の学習をする学習方法を選んでください。");
 }

@@ -102,7 +102,7 @@ private slots:
         auto* finish = harness_.program->finishForm.get();
         QTimer::singleShot(0, finish, [finish] { finish->accept(); });
         item->trigger();
-        QVERIFY(form_->Run().IsReviewRun());
+        QVERIFY(form_->Session().IsReviewRun());
         QVERIFY(!item->isEnabled());
         QCOMPARE(Find<QLineEdit>(form_, "EditBox_Problem")->text(), QStringLiteral("c"));
         auto* answer = Find<QLineEdit>(form_, "Edit_Anser");

@@ -102,7 +102,7 @@ private slots:
 
         weakItem->trigger();
         QVERIFY(form_->Run().IsStudying());
-        QVERIFY(form_->Run().IsWeakRun());
+        QVERIFY(form_->Session().IsWeakRun());
         QVERIFY(!weakItem->isEnabled());
         QVERIFY(!chartItem->isEnabled());
         // book, then cat; cat's third right answer in a row takes its mark.
