@@ -306,9 +306,9 @@ ColumnChoice DefaultColumns(const SourceTable& table) {
     for (const SourceTable::Group& type : table.noteTypes)
         choice.noteTypes.push_back(DefaultFields(type.fields));
     // A first row whose names say which column is which is taken as a header.
-    choice.firstRowIsHeader = table.firstRowMayBeHeader && names.size() > 1 &&
-                              (choice.word != 0 || choice.meaning != 1 ||
-                               NameSays(names[0], kWordNames));
+    choice.firstRowIsHeader =
+        table.firstRowMayBeHeader && names.size() > 1 &&
+        (choice.word != 0 || choice.meaning != 1 || NameSays(names[0], kWordNames));
     return choice;
 }
 
