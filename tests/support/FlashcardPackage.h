@@ -17,10 +17,20 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <zlib.h>
 #include <zstd.h>
 
 namespace vokabo::test {
+
+// The zip's checksum of data (CRC-32, the reflected 0xEDB88320 polynomial).
+inline std::uint32_t Crc32(const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
 
 // A zip written byte by byte, so that a test can make what no zip tool
 // would: a bomb, an entry marked encrypted, a size that lies.
@@ -42,10 +52,7 @@ public:
         entries_.push_back(e);
     }
     void AddStored(const std::string& name, const std::string& data) {
-        Add(name, data,
-            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                             static_cast<uInt>(data.size()))),
-            data.size(), 0);
+        Add(name, data, Crc32(data), data.size(), 0);
     }
     std::string Finish() {
         const auto start = static_cast<std::uint32_t>(out_.size());
@@ -325,6 +332,30 @@ inline std::string CurrentFormatPackage(const PackageContent& content,
         zip.AddStored(std::to_string(i), Zstd(content.media[i].second));
     zip.AddStored("meta", std::string("\x08\x03", 2)); // the latest version
     return zip.Finish();
+}
+
+// Two note types as shared decks have them: Basic with the sound in the
+// word's field, and one that keeps the meaning first, the word second and
+// the sound in a field of its own; two decks, one inside the other. The
+// sounds hold every byte value, so that a copy that changes any shows.
+inline PackageContent TwoNoteTypesTwoDecks() {
+    std::string wav("RIFF\x24\x01\0\0WAVEfmt ", 16);
+    for (int i = 0; i < 256; ++i)
+        wav += static_cast<char>(i);
+    std::string mp3 = "ID3\x04";
+    for (int i = 255; i >= 0; --i)
+        mp3 += static_cast<char>(i);
+    PackageContent content;
+    content.noteTypes = {{1001, "Basic", {"Front", "Back"}},
+                         {1002, "Vocab", {"Meaning", "Word", "Audio"}}};
+    content.decks = {{2001, "English"}, {2002, "English::Extra"}};
+    content.notes = {{1001, 2001, {"apple[sound:apple.wav]", "りんご"}},
+                     {1002, 2001, {"窓", "window", "[sound:window.wav]"}},
+                     {1001, 2002, {"<b>dog</b>", "犬"}},
+                     {1002, 2002, {"猫", "cat", "[sound:猫 cat.mp3]"}},
+                     {1002, 2001, {"りんご", "apple", "[sound:apple.wav]"}}};
+    content.media = {{"apple.wav", wav}, {"window.wav", wav + "window"}, {"猫 cat.mp3", mp3}};
+    return content;
 }
 
 } // namespace vokabo::test

@@ -223,33 +223,9 @@ TEST(AnkiPackage, BrokenAndHostilePackagesGiveOneClearError) {
     }
 }
 
-// Two note types as shared decks have them: Basic with the sound in the
-// word's field, and one that keeps the meaning first, the word second and
-// the sound in a field of its own; two decks, one inside the other. The
-// sounds hold every byte value, so that a copy that changes any shows.
-test::PackageContent MixedContent() {
-    std::string wav("RIFF\x24\x01\0\0WAVEfmt ", 16);
-    for (int i = 0; i < 256; ++i)
-        wav += static_cast<char>(i);
-    std::string mp3 = "ID3\x04";
-    for (int i = 255; i >= 0; --i)
-        mp3 += static_cast<char>(i);
-    test::PackageContent content;
-    content.noteTypes = {{1001, "Basic", {"Front", "Back"}},
-                         {1002, "Vocab", {"Meaning", "Word", "Audio"}}};
-    content.decks = {{2001, "English"}, {2002, "English::Extra"}};
-    content.notes = {{1001, 2001, {"apple[sound:apple.wav]", "りんご"}},
-                     {1002, 2001, {"窓", "window", "[sound:window.wav]"}},
-                     {1001, 2002, {"<b>dog</b>", "犬"}},
-                     {1002, 2002, {"猫", "cat", "[sound:猫 cat.mp3]"}},
-                     {1002, 2001, {"りんご", "apple", "[sound:apple.wav]"}}};
-    content.media = {{"apple.wav", wav}, {"window.wav", wav + "window"}, {"猫 cat.mp3", mp3}};
-    return content;
-}
-
 TEST(AnkiPackage, EachNoteTypeByItsOwnFieldsWithEverySoundAndTheChosenDeck) {
     test::TempFolder folder;
-    const test::PackageContent content = MixedContent();
+    const test::PackageContent content = test::TwoNoteTypesTwoDecks();
     const std::string bytes = test::CurrentFormatPackage(content, folder.Path());
     std::ofstream(folder.Path("mixed.apkg"), std::ios::binary) << bytes;
     std::ofstream(folder.Path("collection.colpkg"), std::ios::binary) << bytes;
