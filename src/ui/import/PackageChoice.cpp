@@ -114,7 +114,7 @@ void PackageChoice::ShowCounts() {
             part += QStringLiteral(" 取り込まない");
         parts << part;
     }
-    counts_->setText(parts.join(QStringLiteral("、")));
+    counts_->setText(QStringLiteral("すべてのノートタイプ: ") + parts.join(QStringLiteral("、")));
 }
 
 // The boxes into the picked note type's choice.
