@@ -126,8 +126,8 @@ constexpr int kStepsBetweenLooks = 10000;
 class Database {
 public:
     // progress is asked between steps of every statement, so that a schema
-    // built to run long (a view over an endless recursive query, say) ends
-    // at Cancel; done and total are what it is told.
+    // built to run long (a generated column that works hard on each of many
+    // notes, say) ends at Cancel; done and total are what it is told.
     Database(std::string& bytes, const ProgressSink& progress) : progress_(progress) {
         if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw ImportError(Kind::NotCollection);
