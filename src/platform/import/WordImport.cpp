@@ -63,13 +63,14 @@ void Undo(const std::vector<std::string>& written, const std::string& madeFolder
 
 } // namespace
 
-std::unique_ptr<WordSource> WordSource::Open(const std::string& systemPath) {
+std::unique_ptr<WordSource> WordSource::Open(const std::string& systemPath,
+                                             const ProgressSink& progress) {
     std::unique_ptr<WordSource> source(new WordSource);
     const std::string head = Head(systemPath);
     const std::string ext = Extension(systemPath);
     if (head.substr(0, 4) == "PK\x03\x04" || ext == "apkg" || ext == "colpkg") {
         source->format_ = Format::Package;
-        source->package_ = std::make_unique<AnkiPackage>(systemPath);
+        source->package_ = std::make_unique<AnkiPackage>(systemPath, progress);
         return source;
     }
     bool tooLarge = false;

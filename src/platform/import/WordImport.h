@@ -20,8 +20,10 @@ public:
     enum class Format { Text, Vocabulary, Package };
 
     // Reads the file at its system path; its format is told by its first
-    // bytes (a zip, XML), else by its extension. Throws ImportError.
-    static std::unique_ptr<WordSource> Open(const std::string& systemPath);
+    // bytes (a zip, XML), else by its extension. Throws ImportError
+    // (Cancelled when progress says so while a package is read).
+    static std::unique_ptr<WordSource> Open(const std::string& systemPath,
+                                            const ProgressSink& progress = {});
     ~WordSource();
 
     Format format() const { return format_; }

@@ -4,6 +4,7 @@
 #include "import/NewDictionary.h"
 #include "io/Files.h"
 #include "platform/import/WordImport.h"
+#include "ui/import/PackageChoice.h"
 #include "ui/look/DialogLook.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/QtText.h"
@@ -115,12 +116,14 @@ std::unique_ptr<ImportDialog> ImportDialog::Create(const QString& sourcePath,
         const QByteArray path = QFile::encodeName(sourcePath);
         const bool cancelled =
             RunWithProgress(owner, QStringLiteral("単語リストを読み込んでいます..."),
-                            prompts.progressDelayMs, [&](const import::ProgressSink&) {
-                                source = import::WordSource::Open(path.toStdString());
+                            prompts.progressDelayMs, [&](const import::ProgressSink& progress) {
+                                source = import::WordSource::Open(path.toStdString(), progress);
                             });
         if (cancelled)
             return nullptr;
     } catch (const import::ImportError& e) {
+        if (e.kind() == import::ImportError::Kind::Cancelled)
+            return nullptr;
         prompts.showError(Utf8(e.Message()));
         return nullptr;
     }
@@ -143,27 +146,36 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     from->setObjectName(QStringLiteral("Label_Source"));
     layout->addWidget(from);
 
-    auto* form = new QFormLayout;
-    word_ = new QComboBox(this);
-    word_->setObjectName(QStringLiteral("ComboBox_Word"));
-    meaning_ = new QComboBox(this);
-    meaning_->setObjectName(QStringLiteral("ComboBox_Meaning"));
-    const std::size_t columns = std::max<std::size_t>(table.ColumnCount(), 1);
-    for (std::size_t c = 0; c < columns; ++c) {
-        word_->addItem(ColumnName(table, c));
-        meaning_->addItem(ColumnName(table, c));
-    }
     const import::ColumnChoice initial = import::DefaultColumns(table);
-    word_->setCurrentIndex(static_cast<int>(std::min(initial.word, columns - 1)));
-    meaning_->setCurrentIndex(static_cast<int>(std::min(initial.meaning, columns - 1)));
-    form->addRow(QStringLiteral("単語(&W):"), word_);
-    form->addRow(QStringLiteral("意味(&M):"), meaning_);
-    header_ = new QCheckBox(QStringLiteral("1 行目は列名(&H)"), this);
-    header_->setObjectName(QStringLiteral("CheckBox_Header"));
-    header_->setEnabled(table.firstRowMayBeHeader);
-    header_->setChecked(initial.firstRowIsHeader);
-    form->addRow(QString(), header_);
-    layout->addLayout(form);
+    if (!table.noteTypes.empty()) {
+        package_ = new PackageChoice(table, initial, this);
+        layout->addWidget(package_);
+        connect(package_, &PackageChoice::changed, this, &ImportDialog::FillPreview);
+    } else {
+        auto* form = new QFormLayout;
+        word_ = new QComboBox(this);
+        word_->setObjectName(QStringLiteral("ComboBox_Word"));
+        meaning_ = new QComboBox(this);
+        meaning_->setObjectName(QStringLiteral("ComboBox_Meaning"));
+        const std::size_t columns = std::max<std::size_t>(table.ColumnCount(), 1);
+        for (std::size_t c = 0; c < columns; ++c) {
+            word_->addItem(ColumnName(table, c));
+            meaning_->addItem(ColumnName(table, c));
+        }
+        word_->setCurrentIndex(static_cast<int>(std::min(initial.word, columns - 1)));
+        meaning_->setCurrentIndex(static_cast<int>(std::min(initial.meaning, columns - 1)));
+        form->addRow(QStringLiteral("単語(&W):"), word_);
+        form->addRow(QStringLiteral("意味(&M):"), meaning_);
+        header_ = new QCheckBox(QStringLiteral("1 行目は列名(&H)"), this);
+        header_->setObjectName(QStringLiteral("CheckBox_Header"));
+        header_->setEnabled(table.firstRowMayBeHeader);
+        header_->setChecked(initial.firstRowIsHeader);
+        form->addRow(QString(), header_);
+        layout->addLayout(form);
+        connect(word_, &QComboBox::activated, this, &ImportDialog::FillPreview);
+        connect(meaning_, &QComboBox::activated, this, &ImportDialog::FillPreview);
+        connect(header_, &QCheckBox::clicked, this, &ImportDialog::FillPreview);
+    }
 
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("ListView_Preview"));
@@ -189,9 +201,6 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &ImportDialog::Import);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(word_, &QComboBox::activated, this, &ImportDialog::FillPreview);
-    connect(meaning_, &QComboBox::activated, this, &ImportDialog::FillPreview);
-    connect(header_, &QCheckBox::clicked, this, &ImportDialog::FillPreview);
 
     FillPreview();
     CenterOnScreen(this);
@@ -202,6 +211,8 @@ ImportDialog::~ImportDialog() = default;
 // The return type trails: clang-format takes a line that begins with
 // "import::" for a module import and mangles the body.
 auto ImportDialog::Choice() const -> import::ColumnChoice {
+    if (package_ != nullptr)
+        return package_->choice();
     import::ColumnChoice choice;
     choice.word = static_cast<std::size_t>(std::max(word_->currentIndex(), 0));
     choice.meaning = static_cast<std::size_t>(std::max(meaning_->currentIndex(), 0));

@@ -1,7 +1,7 @@
 // The preview of a word list being brought in: its first rows as they will
-// be written, the choice of the word and meaning columns (languages, note
-// fields), the new dictionary's file name, and on OK the import itself with
-// a progress dialog for work over half a second and the summary box.
+// be written, the choice of the word and meaning columns (languages; for a
+// flashcard package the deck and each note type's fields), the new dictionary's file name, and on
+// OK the import itself with a progress dialog for work over half a second and the summary box.
 #pragma once
 
 #include "import/DictionaryMapping.h"
@@ -17,6 +17,8 @@ class QLineEdit;
 class QTableWidget;
 
 namespace vokabo {
+
+class PackageChoice;
 
 namespace import {
 class WordSource;
@@ -68,6 +70,8 @@ private:
     QComboBox* word_ = nullptr;
     QComboBox* meaning_ = nullptr;
     QCheckBox* header_ = nullptr;
+    // A flashcard package's deck and note types, in place of the three above.
+    PackageChoice* package_ = nullptr;
     QTableWidget* preview_ = nullptr;
     QLineEdit* fileName_ = nullptr;
 };

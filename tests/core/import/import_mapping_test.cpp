@@ -217,6 +217,74 @@ TEST(ImportMapping, SoundsComeAlongUnderTheSubfolderAndNeverLeaveIt) {
     }
 }
 
+// A package's notes as its reader leaves them: the second note type keeps
+// the word second and the sound in a field of its own.
+SourceTable MixedPackage() {
+    SourceTable table = TableOf({{"apple[sound:apple.wav]", "りんご"},
+                                 {"窓", "window", "[sound:window.wav]"},
+                                 {"dog", "犬"},
+                                 {"猫", "cat", ""},
+                                 {"pear", "梨[sound:pear.wav]"}},
+                                true);
+    table.noteTypes = {{"Basic", {"Front", "Back"}, 3}, {"Vocab", {"Meaning", "Word", "Audio"}, 2}};
+    table.decks = {{"English", {}, 3}, {"Extra", {}, 2}};
+    table.noteTypeOf = {0, 1, 0, 1, 0};
+    table.deckOf = {0, 0, 1, 1, 0};
+    table.columnNames = table.noteTypes[0].fields;
+    return table;
+}
+
+TEST(ImportMapping, EachNoteTypeByItsOwnFieldsAndTheChosenDeck) {
+    const SourceTable table = MixedPackage();
+    const ColumnChoice defaults = DefaultColumns(table);
+    ASSERT_EQ(defaults.noteTypes.size(), 2u);
+    EXPECT_EQ(defaults.noteTypes[1].word, 1u);
+    EXPECT_EQ(defaults.noteTypes[1].meaning, 0u);
+    EXPECT_EQ(defaults.deck, kAllDecks);
+
+    struct Case {
+        const char* name;
+        ColumnChoice choice;
+        std::vector<std::vector<std::string>> lines;
+        std::size_t leftOut;
+    };
+    ColumnChoice leaveOutVocab = defaults;
+    leaveOutVocab.noteTypes[1].leftOut = true;
+    ColumnChoice extraDeck = defaults;
+    extraDeck.deck = 1;
+    const Case cases[] = {
+        {"all decks",
+         defaults,
+         {{"apple", "りんご", "d\\apple.wav"},
+          {"window", "窓", "d\\window.wav"},
+          {"dog", "犬"},
+          {"cat", "猫"},
+          {"pear", "梨", "d\\pear.wav"}},
+         0},
+        {"a note type left out",
+         leaveOutVocab,
+         {{"apple", "りんご", "d\\apple.wav"}, {"dog", "犬"}, {"pear", "梨", "d\\pear.wav"}},
+         2},
+        {"one deck", extraDeck, {{"dog", "犬"}, {"cat", "猫"}}, 0},
+    };
+    SoundOptions options;
+    options.folder = "d";
+    options.playable = [](std::string_view) { return true; };
+    for (const Case& c : cases) {
+        const auto mapped = MapToDictionary(table, c.choice, options);
+        ASSERT_TRUE(mapped);
+        EXPECT_EQ(ReadBack(mapped->text), c.lines) << c.name;
+        EXPECT_EQ(mapped->summary.skippedNoteType, c.leftOut) << c.name;
+        std::vector<std::vector<std::string>> shown;
+        for (auto line : c.lines)
+            shown.push_back({line[0], line[1]});
+        EXPECT_EQ(PreviewRows(table, c.choice, 10), shown) << c.name;
+    }
+    ImportSummary summary;
+    summary.skippedNoteType = 2;
+    EXPECT_NE(SummaryText(summary).find("ノートタイプのノート 2 件"), std::string::npos);
+}
+
 TEST(ImportMapping, ProgressCanCancel) {
     std::vector<std::vector<std::string>> rows(20000, {"w", "m"});
     std::size_t calls = 0;

@@ -1,8 +1,11 @@
 // The import dialog under the offscreen platform: the preview and the column
 // choice, the default name, OK writing the dictionary and the summary, a
 // taken name kept unless the learner says otherwise, a file that cannot be
-// read, Cancel in the progress dialog leaving no file.
+// read, Cancel in the progress dialog leaving no file; for a package with two
+// note types and two decks, the deck and each note type's fields chosen from
+// the keyboard.
 #include "io/Files.h"
+#include "support/FlashcardPackage.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 #include "ui/import/ImportDialog.h"
@@ -17,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 
 using namespace vokabo;
 
@@ -133,6 +137,71 @@ private slots:
         QVERIFY(!dialog);
         QCOMPARE(answers.errors.size(), 1);
         QVERIFY(answers.errors[0].contains(QStringLiteral("ZIP")));
+    }
+
+    void packageDeckAndNoteTypesChosenFromTheKeyboard() {
+        test::TempFolder folder;
+        std::filesystem::create_directory(folder.Path("Dictionary"));
+        const test::PackageContent content = test::TwoNoteTypesTwoDecks();
+        std::ofstream(folder.Path("collection.colpkg"), std::ios::binary)
+            << test::CurrentFormatPackage(content, folder.Path());
+        Answers answers;
+        const ImportPlaces places{folder.Path("Dictionary"), folder.Path("Wave")};
+        auto dialog = ImportDialog::Create(QString::fromStdString(folder.Path("collection.colpkg")),
+                                           places, answers.Prompts());
+        QVERIFY(dialog);
+        auto* deck = dialog->findChild<QComboBox*>("ComboBox_Deck");
+        auto* type = dialog->findChild<QComboBox*>("ComboBox_NoteType");
+        auto* word = dialog->findChild<QComboBox*>("ComboBox_Word");
+        auto* meaning = dialog->findChild<QComboBox*>("ComboBox_Meaning");
+        auto* leaveOut = dialog->findChild<QCheckBox*>("CheckBox_LeaveOut");
+        auto* preview = dialog->findChild<QTableWidget*>("ListView_Preview");
+        QVERIFY(deck && type && word && meaning && leaveOut && preview);
+        QVERIFY(!dialog->findChild<QCheckBox*>("CheckBox_Header"));
+        for (QWidget* w : std::initializer_list<QWidget*>{deck, type, word, meaning})
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        QCOMPARE(deck->count(), 3);
+        QCOMPARE(deck->itemText(2), QStringLiteral("English::Extra (2 件)"));
+        QCOMPARE(type->itemText(0), QStringLiteral("Vocab (3 件)"));
+        // Each note type by its own fields: the word second in Vocab.
+        QCOMPARE(word->currentText(), QStringLiteral("2 列目: Word"));
+        QCOMPARE(meaning->currentText(), QStringLiteral("1 列目: Meaning"));
+        QCOMPARE(preview->rowCount(), 5);
+        QCOMPARE(Row(preview, 1), (QStringList{"window", "窓"}));
+
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QTest::keyClick(dialog.get(), Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), deck);
+        QTest::keyClick(deck, Qt::Key_Down);
+        QTest::keyClick(deck, Qt::Key_Down);
+        QCOMPARE(deck->currentIndex(), 2);
+        QCOMPARE(preview->rowCount(), 2);
+        QTest::keyClick(dialog.get(), Qt::Key_N, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), type);
+        QTest::keyClick(type, Qt::Key_Down);
+        QCOMPARE(word->currentText(), QStringLiteral("1 列目: Front"));
+        QTest::keyClick(dialog.get(), Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(leaveOut->isChecked()); // a mnemonic presses the box animated
+        QVERIFY(!word->isEnabled());
+        QCOMPARE(preview->rowCount(), 1);
+        QCOMPARE(Row(preview, 0), (QStringList{"cat", "猫"}));
+        // Back on Vocab, its own choice is shown again.
+        QTest::keyClick(dialog.get(), Qt::Key_N, Qt::AltModifier);
+        QTest::keyClick(type, Qt::Key_Up);
+        QVERIFY(!leaveOut->isChecked());
+        QCOMPARE(word->currentText(), QStringLiteral("2 列目: Word"));
+
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button_OK"), Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(QString::fromStdString(
+                     Cp932ToUtf8(*ReadWholeFile(folder.Path("Dictionary/collection.csv")))),
+                 QStringLiteral("cat,猫,\"collection\\猫 cat.mp3\"\r\n"));
+        QCOMPARE(*ReadWholeFile(folder.Path("Wave/collection/") + Utf8ToCp932("猫 cat.mp3")),
+                 content.media[2].second);
+        QCOMPARE(answers.summaries.size(), 1);
+        QVERIFY2(answers.summaries[0].contains(QStringLiteral("ノートタイプのノート 1 件")),
+                 qPrintable(answers.summaries[0]));
     }
 
     void cancelInTheProgressDialogLeavesNoFile() {
