@@ -3,6 +3,8 @@
 #include "dictionary/CommaText.h"
 #include "io/Files.h"
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 
 namespace vokabo {
@@ -33,6 +35,23 @@ std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
     h = h * 0x9e3779b97f4a7c15ULL ^ hash(word);
     h = h * 0x9e3779b97f4a7c15ULL ^ hash(meaning);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::uint32_t EntryHash(std::string_view word, std::string_view meaning) {
+    const std::size_t w = std::hash<std::string_view>{}(word);
+    const std::size_t m = std::hash<std::string_view>{}(meaning);
+    const std::uint64_t h =
+        (static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(m);
+    const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+    return folded == 0 ? 1 : folded;
+}
+
+bool ParseCountField(std::string_view text, std::int32_t& count) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool IsPlainLine(std::string_view line) {

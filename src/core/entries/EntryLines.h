@@ -1,7 +1,7 @@
 // What the files of entries beside the history file share (the weak words'
 // marks, the review's states): how a line names an entry (the dictionary
-// list's entry text, the word, the meaning, as comma text), the entry's hash,
-// and cutting a line into its fields without copying a plain one.
+// list's entry text, the word, the meaning, as comma text), the entry's
+// hashes, and cutting a line into its fields without copying a plain one.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,11 @@ std::string EntryFields(std::string_view dictionary, std::string_view word,
 // The hash of an entry by its three names.
 std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
                            std::string_view meaning);
+
+// The hash of a dictionary line's entry, its word and meaning, by which the
+// weak lines and the due lines of a loaded dictionary are found: never 0,
+// which is kept for a line of fewer than two fields.
+std::uint32_t EntryHash(std::string_view word, std::string_view meaning);
 
 // A word and meaning as one key of a set: the two fields told apart by the
 // word's length, not joined by the comma-text rules (a start with thousands
@@ -49,6 +54,9 @@ bool CutQuoted(std::string_view line, std::string_view (&fields)[n],
                std::vector<std::string>& split) {
     return CutQuotedLine(line, fields, n, split);
 }
+
+// A count field of an entry line: 1 to 9 decimal digits, nothing else.
+bool ParseCountField(std::string_view text, std::int32_t& count);
 
 // The file's bytes: Missing when nothing stands there, Unreadable when
 // something does that cannot be read (a folder, a pipe, a link to nothing).
