@@ -123,7 +123,7 @@ private:
     // The row of the entry, not removed, or none.
     Row* FindRow(std::string_view dictionary, std::string_view word,
                  std::string_view meaning) const;
-    void Rehash(std::size_t slots);
+    void Rehash(std::size_t atLeast);
 
     std::string text_;  // the bytes read
     std::string added_; // the names of the entries this session added
@@ -285,9 +285,9 @@ std::size_t EntryLineFile<Line>::FindSlot(std::uint32_t hash, std::string_view d
     }
 }
 
-template <class Line> void EntryLineFile<Line>::Rehash(std::size_t slots) {
+template <class Line> void EntryLineFile<Line>::Rehash(std::size_t atLeast) {
     std::size_t size = 16;
-    while (size < slots)
+    while (size < atLeast)
         size *= 2;
     slots_.assign(size, 0);
     inTable_ = 0;
