@@ -114,6 +114,7 @@ private:
     static std::size_t NamesEnd(std::string_view line);
 
     std::string_view Bytes(const Row& row) const;
+    [[gnu::noinline]] std::string_view LongLine(std::uint64_t start) const;
     // The three names of an entry's row: views into its bytes or into split.
     bool NamesOf(const Row& row, std::string_view (&names)[3],
                  std::vector<std::string>& split) const;
@@ -179,13 +180,15 @@ template <class Line> std::size_t EntryLineFile<Line>::NamesEnd(std::string_view
 }
 
 template <class Line> std::string_view EntryLineFile<Line>::Bytes(const Row& row) const {
-    if (row.kind == Kind::Added)
-        return std::string_view(added_).substr(row.start, row.length);
-    if (row.length == kLongLine) {
-        std::size_t at = row.start;
-        return NextLine(text_, at);
-    }
-    return std::string_view(text_).substr(row.start, row.length);
+    if (row.length == kLongLine) [[unlikely]]
+        return LongLine(row.start);
+    const std::string& from = row.kind == Kind::Added ? added_ : text_;
+    return std::string_view(from.data() + row.start, row.length);
+}
+
+template <class Line> std::string_view EntryLineFile<Line>::LongLine(std::uint64_t start) const {
+    std::size_t at = start;
+    return NextLine(text_, at);
 }
 
 template <class Line>
@@ -394,12 +397,13 @@ template <class Line> bool EntryLineFile<Line>::WriteText(const ContentWrite& wr
         piece.clear();
         return ok;
     };
+    constexpr std::string_view kLineEnd = "\r\n";
     std::vector<std::string> split;
     for (const Row& row : rows_) {
         if (row.gone)
             continue;
-        const std::string_view bytes = Bytes(row);
         if (row.kind == Kind::Foreign || (!Line::kWriteEntriesAnew && !row.changed)) {
+            const std::string_view bytes = Bytes(row);
             // A long line goes as it stands rather than through the piece.
             if (bytes.size() >= kPiece) {
                 if (!flush() || !write(bytes))
@@ -408,19 +412,18 @@ template <class Line> bool EntryLineFile<Line>::WriteText(const ContentWrite& wr
                 piece += bytes;
             }
         } else {
-            if (row.kind == Kind::Plain) {
-                piece += bytes.substr(0, NamesEnd(bytes));
-            } else if (row.kind == Kind::Quoted) {
+            if (row.kind == Kind::Quoted) {
                 std::string_view names[3];
                 NamesOf(row, names, split);
                 piece += EntryFields(names[0], names[1], names[2]);
             } else {
-                piece += bytes;
+                const std::string_view bytes = Bytes(row);
+                piece += row.kind == Kind::Plain ? bytes.substr(0, NamesEnd(bytes)) : bytes;
             }
             piece += ',';
             Line::Write(row.value, piece);
         }
-        piece += "\r\n";
+        piece += kLineEnd;
         if (piece.size() >= kPiece && !flush())
             return false;
     }

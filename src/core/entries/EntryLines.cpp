@@ -37,15 +37,6 @@ std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-std::uint32_t EntryHash(std::string_view word, std::string_view meaning) {
-    const std::size_t w = std::hash<std::string_view>{}(word);
-    const std::size_t m = std::hash<std::string_view>{}(meaning);
-    const std::uint64_t h =
-        (static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(m);
-    const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
-    return folded == 0 ? 1 : folded;
-}
-
 bool ParseCountField(std::string_view text, std::int32_t& count) {
     if (text.empty() || text.size() > 9 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))

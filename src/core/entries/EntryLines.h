@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,16 @@ std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
 
 // The hash of a dictionary line's entry, its word and meaning, by which the
 // weak lines and the due lines of a loaded dictionary are found: never 0,
-// which is kept for a line of fewer than two fields.
-std::uint32_t EntryHash(std::string_view word, std::string_view meaning);
+// which is kept for a line of fewer than two fields. Inline: it is asked once
+// for each line of a dictionary of a million.
+inline std::uint32_t EntryHash(std::string_view word, std::string_view meaning) {
+    const std::size_t w = std::hash<std::string_view>{}(word);
+    const std::size_t m = std::hash<std::string_view>{}(meaning);
+    const std::uint64_t h =
+        (static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(m);
+    const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+    return folded == 0 ? 1 : folded;
+}
 
 // A word and meaning as one key of a set: the two fields told apart by the
 // word's length, not joined by the comma-text rules (a start with thousands
