@@ -3,8 +3,6 @@
 #include "dictionary/CommaText.h"
 #include "io/Files.h"
 
-#include <algorithm>
-#include <charconv>
 #include <functional>
 
 namespace vokabo {
@@ -35,14 +33,6 @@ std::uint32_t EntryKeyHash(std::string_view dictionary, std::string_view word,
     h = h * 0x9e3779b97f4a7c15ULL ^ hash(word);
     h = h * 0x9e3779b97f4a7c15ULL ^ hash(meaning);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-bool ParseCountField(std::string_view text, std::int32_t& count) {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool IsPlainLine(std::string_view line) {

@@ -65,7 +65,19 @@ bool CutQuoted(std::string_view line, std::string_view (&fields)[n],
 }
 
 // A count field of an entry line: 1 to 9 decimal digits, nothing else.
-bool ParseCountField(std::string_view text, std::int32_t& count);
+// Inline: it is read once for each line of a file of a million.
+inline bool ParseCountField(std::string_view text, std::int32_t& count) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    std::int32_t n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    count = n;
+    return true;
+}
 
 // The file's bytes: Missing when nothing stands there, Unreadable when
 // something does that cannot be read (a folder, a pipe, a link to nothing).

@@ -27,10 +27,6 @@ std::string JoinedEntry(std::string_view word, std::string_view meaning) {
 
 // --- The file's content ----------------------------------------------------
 
-bool WeakMarkLine::Read(std::span<const std::string_view, 1> fields, std::int32_t& count) {
-    return ParseCountField(fields[0], count);
-}
-
 void WeakMarkLine::Write(std::int32_t count, std::string& out) {
     char digits[16];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);

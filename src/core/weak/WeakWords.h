@@ -52,7 +52,9 @@ struct WeakMarkLine {
     static constexpr std::size_t kFields = 1;
     // Every mark is written from its fields (its count as plain digits).
     static constexpr bool kWriteEntriesAnew = true;
-    static bool Read(std::span<const std::string_view, 1> fields, std::int32_t& count);
+    static bool Read(std::span<const std::string_view, 1> fields, std::int32_t& count) {
+        return ParseCountField(fields[0], count);
+    }
     static void Write(std::int32_t count, std::string& out);
 };
 
