@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace vokabo {
@@ -93,6 +94,18 @@ QString ColumnName(const import::SourceTable& table, std::size_t column) {
 
 } // namespace
 
+QString ImportErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const import::ImportError& e) {
+        return Utf8(e.Message());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("メモリが足りません。");
+    } catch (...) {
+        return QStringLiteral("思いがけないエラーのため取り込めませんでした。");
+    }
+}
+
 ImportPrompts MessageBoxPrompts(QWidget* owner) {
     ImportPrompts prompts;
     prompts.askReplace = [owner](const QString& question) {
@@ -120,8 +133,8 @@ std::unique_ptr<ImportDialog> ImportDialog::Create(const QString& sourcePath,
                             });
         if (cancelled)
             return nullptr;
-    } catch (const import::ImportError& e) {
-        prompts.showError(Utf8(e.Message()));
+    } catch (...) {
+        prompts.showError(ImportErrorText(std::current_exception()));
         return nullptr;
     }
     return std::unique_ptr<ImportDialog>(
@@ -177,8 +190,8 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     auto* nameRow = new QFormLayout;
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("Edit_FileName"));
-    fileName_->setText(
-        ToQt(import::DefaultDictionaryName(QFile::encodeName(sourcePath).toStdString())));
+    fileName_->setText(ToQt(import::DefaultDictionaryName(
+        QFile::encodeName(sourcePath).toStdString(), places_.dictionaryFolder)));
     nameRow->addRow(QStringLiteral("辞書ファイル名(&F):"), fileName_);
     layout->addLayout(nameRow);
 
@@ -209,8 +222,33 @@ auto ImportDialog::Choice() const -> import::ColumnChoice {
     return choice;
 }
 
+// Made on a thread of its own, as the import is: a list whose rows are
+// mostly skipped is read far for its first rows, and the window answers and
+// Cancel stops that meanwhile. A change of the columns while a preview is
+// made starts the next one once it is done, never one inside the other.
 void ImportDialog::FillPreview() {
-    const auto rows = import::PreviewRows(source_->Table(), Choice(), kPreviewRows);
+    if (previewing_) {
+        previewAgain_ = true;
+        return;
+    }
+    previewing_ = true;
+    std::vector<std::vector<std::string>> rows;
+    do {
+        previewAgain_ = false;
+        const import::ColumnChoice choice = Choice();
+        rows.clear();
+        try {
+            RunWithProgress(this, QStringLiteral("見本を読み込んでいます..."),
+                            prompts_.progressDelayMs, [&](const import::ProgressSink& progress) {
+                                rows = import::PreviewRows(source_->Table(), choice, kPreviewRows,
+                                                           progress);
+                            });
+        } catch (...) {
+            rows.clear();
+            prompts_.showError(ImportErrorText(std::current_exception()));
+        }
+    } while (previewAgain_);
+    previewing_ = false;
     preview_->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < 2 && c < rows[r].size(); ++c)
@@ -219,13 +257,13 @@ void ImportDialog::FillPreview() {
 }
 
 void ImportDialog::Import() {
-    const std::optional<std::string> typed =
-        import::TypedDictionaryName(fileName_->text().toStdString());
-    if (!typed) {
-        prompts_.showError(QStringLiteral("辞書ファイル名を入力してください。"));
+    const import::DictionaryName typed =
+        import::CheckDictionaryName(fileName_->text().toStdString());
+    if (typed.problem != import::NameProblem::None) {
+        prompts_.showError(Utf8(import::NameProblemMessage(typed.problem)));
         return;
     }
-    const QString name = QString::fromStdString(*typed);
+    const QString name = QString::fromStdString(typed.name);
     import::ImportRequest request;
     request.choice = Choice();
     request.dictionaryPath = places_.dictionaryFolder + "/" + FromQt(name);
@@ -247,8 +285,8 @@ void ImportDialog::Import() {
                             });
             if (outcome.result == import::ImportOutcome::Result::Cancelled)
                 return;
-        } catch (const import::ImportError& e) {
-            prompts_.showError(Utf8(e.Message()));
+        } catch (...) {
+            prompts_.showError(ImportErrorText(std::current_exception()));
             return;
         }
         if (outcome.result == import::ImportOutcome::Result::Exists) {
