@@ -68,6 +68,8 @@ bool RunWithProgress(QWidget* owner, const QString& label, int delayMs,
     progress.setValue(0);
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Told at once, not at the next tick: the work stops at its next report.
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancelled = true; });
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&] {

@@ -255,6 +255,22 @@ TEST(ImportMapping, ProgressCanCancel) {
                                         });
     EXPECT_FALSE(mapped);
     EXPECT_EQ(calls, 2u);
+
+    // The preview of a list whose rows are all skipped but the last reads
+    // far for it: told the rows read, it stops when told, with none found.
+    std::vector<std::vector<std::string>> sparse(20000, {"", "m"});
+    sparse.push_back({"w", "m"});
+    const SourceTable table = TableOf(sparse);
+    EXPECT_EQ(PreviewRows(table, ColumnChoice{}, 5).size(), 1u);
+    calls = 0;
+    const auto preview =
+        PreviewRows(table, ColumnChoice{}, 5, [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, 20001u);
+            EXPECT_LE(done, total);
+            return ++calls < 3;
+        });
+    EXPECT_TRUE(preview.empty());
+    EXPECT_EQ(calls, 3u);
 }
 
 TEST(NewDictionary, DefaultNameAndNoOverwriteWithoutConsent) {

@@ -236,7 +236,7 @@ private slots:
         test::TempFolder folder;
         std::filesystem::create_directory(folder.Path("Dictionary"));
         std::string text;
-        for (int i = 0; i < 1'000'000; ++i)
+        for (int i = 0; i < 3'000'000; ++i)
             text += ",x\n";
         text += "dog,犬\n";
         folder.Write("sparse.csv", text);
@@ -253,7 +253,8 @@ private slots:
                 if (progress && progress->isVisible() &&
                     progress->labelText().contains(QStringLiteral("見本")) && !pressed) {
                     pressed = true;
-                    progress->cancel();
+                    // As the learner does: the button, whose signal reaches the work at once.
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
                 }
             }
         });
