@@ -337,11 +337,14 @@ std::optional<MappedDictionary> MapToDictionary(const SourceTable& table,
 }
 
 std::vector<std::vector<std::string>> PreviewRows(const SourceTable& table,
-                                                  const ColumnChoice& choice, std::size_t count) {
+                                                  const ColumnChoice& choice, std::size_t count,
+                                                  const ProgressSink& progress) {
     std::size_t row = choice.firstRowIsHeader ? 1 : 0;
     // Rows are taken until count of them would be written.
     std::vector<std::vector<std::string>> preview;
     while (preview.size() < count && row < table.RowCount()) {
+        if (progress && !progress(row, table.RowCount()))
+            break;
         const std::size_t want = count - preview.size();
         SourceTable part;
         part.html = table.html;

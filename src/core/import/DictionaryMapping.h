@@ -105,9 +105,12 @@ std::optional<MappedDictionary> MapToDictionary(const SourceTable& table,
                                                 const ProgressSink& progress = {});
 
 // The first count rows as MapToDictionary writes them (skipped rows left out),
-// each field in UTF-8 as it will read back from the dictionary.
+// each field in UTF-8 as it will read back from the dictionary. A list whose
+// rows are mostly skipped is read far for them: progress is told the rows
+// read so far, and false stops the reading with the rows found until then.
 std::vector<std::vector<std::string>> PreviewRows(const SourceTable& table,
-                                                  const ColumnChoice& choice, std::size_t count);
+                                                  const ColumnChoice& choice, std::size_t count,
+                                                  const ProgressSink& progress = {});
 
 // The summary as the box shows it, UTF-8.
 std::string SummaryText(const ImportSummary& summary);

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace vokabo {
@@ -68,6 +69,8 @@ bool RunWithProgress(QWidget* owner, const QString& label, int delayMs,
     progress.setValue(0);
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Told at once, not at the next tick: the work stops at its next report.
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancelled = true; });
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -93,6 +96,18 @@ QString ColumnName(const import::SourceTable& table, std::size_t column) {
 }
 
 } // namespace
+
+QString ImportErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const import::ImportError& e) {
+        return Utf8(e.Message());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("メモリが足りません。");
+    } catch (...) {
+        return QStringLiteral("思いがけないエラーのため取り込めませんでした。");
+    }
+}
 
 ImportPrompts MessageBoxPrompts(QWidget* owner) {
     ImportPrompts prompts;
@@ -124,7 +139,10 @@ std::unique_ptr<ImportDialog> ImportDialog::Create(const QString& sourcePath,
     } catch (const import::ImportError& e) {
         if (e.kind() == import::ImportError::Kind::Cancelled)
             return nullptr;
-        prompts.showError(Utf8(e.Message()));
+        prompts.showError(ImportErrorText(std::current_exception()));
+        return nullptr;
+    } catch (...) {
+        prompts.showError(ImportErrorText(std::current_exception()));
         return nullptr;
     }
     return std::unique_ptr<ImportDialog>(
@@ -189,8 +207,8 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     auto* nameRow = new QFormLayout;
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("Edit_FileName"));
-    fileName_->setText(
-        ToQt(import::DefaultDictionaryName(QFile::encodeName(sourcePath).toStdString())));
+    fileName_->setText(ToQt(import::DefaultDictionaryName(
+        QFile::encodeName(sourcePath).toStdString(), places_.dictionaryFolder)));
     nameRow->addRow(QStringLiteral("辞書ファイル名(&F):"), fileName_);
     layout->addLayout(nameRow);
 
@@ -220,8 +238,33 @@ auto ImportDialog::Choice() const -> import::ColumnChoice {
     return choice;
 }
 
+// Made on a thread of its own, as the import is: a list whose rows are
+// mostly skipped is read far for its first rows, and the window answers and
+// Cancel stops that meanwhile. A change of the columns while a preview is
+// made starts the next one once it is done, never one inside the other.
 void ImportDialog::FillPreview() {
-    const auto rows = import::PreviewRows(source_->Table(), Choice(), kPreviewRows);
+    if (previewing_) {
+        previewAgain_ = true;
+        return;
+    }
+    previewing_ = true;
+    std::vector<std::vector<std::string>> rows;
+    do {
+        previewAgain_ = false;
+        const import::ColumnChoice choice = Choice();
+        rows.clear();
+        try {
+            RunWithProgress(this, QStringLiteral("見本を読み込んでいます..."),
+                            prompts_.progressDelayMs, [&](const import::ProgressSink& progress) {
+                                rows = import::PreviewRows(source_->Table(), choice, kPreviewRows,
+                                                           progress);
+                            });
+        } catch (...) {
+            rows.clear();
+            prompts_.showError(ImportErrorText(std::current_exception()));
+        }
+    } while (previewAgain_);
+    previewing_ = false;
     preview_->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < 2 && c < rows[r].size(); ++c)
@@ -230,13 +273,13 @@ void ImportDialog::FillPreview() {
 }
 
 void ImportDialog::Import() {
-    const std::optional<std::string> typed =
-        import::TypedDictionaryName(fileName_->text().toStdString());
-    if (!typed) {
-        prompts_.showError(QStringLiteral("辞書ファイル名を入力してください。"));
+    const import::DictionaryName typed =
+        import::CheckDictionaryName(fileName_->text().toStdString());
+    if (typed.problem != import::NameProblem::None) {
+        prompts_.showError(Utf8(import::NameProblemMessage(typed.problem)));
         return;
     }
-    const QString name = QString::fromStdString(*typed);
+    const QString name = QString::fromStdString(typed.name);
     import::ImportRequest request;
     request.choice = Choice();
     request.dictionaryPath = places_.dictionaryFolder + "/" + FromQt(name);
@@ -258,8 +301,8 @@ void ImportDialog::Import() {
                             });
             if (outcome.result == import::ImportOutcome::Result::Cancelled)
                 return;
-        } catch (const import::ImportError& e) {
-            prompts_.showError(Utf8(e.Message()));
+        } catch (...) {
+            prompts_.showError(ImportErrorText(std::current_exception()));
             return;
         }
         if (outcome.result == import::ImportOutcome::Result::Exists) {

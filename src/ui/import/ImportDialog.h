@@ -7,6 +7,7 @@
 #include "import/DictionaryMapping.h"
 
 #include <QDialog>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,11 @@ struct ImportPrompts {
 };
 ImportPrompts MessageBoxPrompts(QWidget* owner);
 
+// The one message for whatever stopped reading or writing a word list: the
+// import's own text, or a plain one for a fault that is not the import's,
+// never the raw text of an exception.
+QString ImportErrorText(std::exception_ptr error);
+
 class ImportDialog : public QDialog {
     Q_OBJECT
 
@@ -74,6 +80,9 @@ private:
     PackageChoice* package_ = nullptr;
     QTableWidget* preview_ = nullptr;
     QLineEdit* fileName_ = nullptr;
+    // A preview is being made; another was asked for meanwhile.
+    bool previewing_ = false;
+    bool previewAgain_ = false;
 };
 
 } // namespace vokabo

@@ -1,9 +1,11 @@
 // The import dialog under the offscreen platform: the preview and the column
 // choice, the default name, OK writing the dictionary and the summary, a
 // taken name kept unless the learner says otherwise, a file that cannot be
-// read, Cancel in the progress dialog leaving no file; for a package with two
-// note types and two decks, the deck and each note type's fields chosen from
-// the keyboard.
+// read, Cancel in the progress dialog leaving no file, names outside the
+// dictionary and sound folders refused, the preview made off the window's
+// thread; for a package with two note types and two decks, the deck and each
+// note type's fields chosen from the keyboard.
+#include "import/ImportError.h"
 #include "io/Files.h"
 #include "support/FlashcardPackage.h"
 #include "support/TempFolder.h"
@@ -21,6 +23,8 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 using namespace vokabo;
 
@@ -113,6 +117,8 @@ private slots:
         auto dialog = ImportDialog::Create(QString::fromStdString(folder.Path("list.tsv")), places,
                                            answers.Prompts());
         QVERIFY(dialog);
+        // The default name is a free one; the learner types the taken one.
+        dialog->findChild<QLineEdit*>("Edit_FileName")->setText(QStringLiteral("list.csv"));
         auto* ok = dialog->findChild<QPushButton*>("Button_OK");
         QTest::mouseClick(ok, Qt::LeftButton);
         QCOMPARE(answers.questions.size(), 1);
@@ -232,6 +238,103 @@ private slots:
         QVERIFY(answers.summaries.isEmpty());
         QVERIFY(!MayBeThere(folder.Path("Dictionary/big.csv")));
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    }
+
+    // Names that would put the dictionary or its sounds outside their
+    // folders, or hide them, are refused with the core's message and write
+    // nothing; a default name is one that is free.
+    void namesOutsideTheFoldersAreRefused() {
+        test::TempFolder folder;
+        std::filesystem::create_directory(folder.Path("Dictionary"));
+        folder.Write("list.tsv", "dog\t犬\n");
+        folder.Write("Dictionary/list.csv", "mine,mine\r\n");
+        Answers answers;
+        const ImportPlaces places{folder.Path("Dictionary"), folder.Path("Wave")};
+        auto dialog = ImportDialog::Create(QString::fromStdString(folder.Path("list.tsv")), places,
+                                           answers.Prompts());
+        QVERIFY(dialog);
+        auto* name = dialog->findChild<QLineEdit*>("Edit_FileName");
+        // list.csv is another list's dictionary.
+        QCOMPARE(name->text(), QStringLiteral("list (2).csv"));
+        const struct {
+            QString typed;
+            QString message;
+        } refused[] = {
+            {QStringLiteral("...csv"), QStringLiteral("「.」で始める")},
+            {QStringLiteral(".."), QStringLiteral("「.」で始める")},
+            {QStringLiteral(".hidden"), QStringLiteral("「.」で始める")},
+            {QStringLiteral("../Wave/x"), QStringLiteral("「/」は使えません")},
+            {QStringLiteral(" "), QStringLiteral("入力してください")},
+        };
+        for (const auto& r : refused) {
+            answers.errors.clear();
+            name->setText(r.typed);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("Button_OK"), Qt::LeftButton);
+            QCOMPARE(answers.errors.size(), 1);
+            QVERIFY2(answers.errors[0].contains(r.message), qPrintable(answers.errors[0]));
+            QVERIFY(answers.questions.isEmpty());
+            QVERIFY(dialog->writtenDictionary().empty());
+        }
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder.Path()))
+            files += e.is_regular_file() ? 1 : 0;
+        QCOMPARE(files, std::size_t(2));
+    }
+
+    // Whatever stops an import is told in the program's words, never in an
+    // exception's own text.
+    void errorsOfAnyKindGetAClearMessage() {
+        const auto text = [](auto thrown) {
+            return ImportErrorText(std::make_exception_ptr(thrown));
+        };
+        QCOMPARE(text(import::ImportError(import::ImportError::Kind::WriteFailed)),
+                 QStringLiteral("ファイルに書き込めません。"));
+        QCOMPARE(text(std::bad_alloc()), QStringLiteral("メモリが足りません。"));
+        for (const QString& other : {text(std::runtime_error("basic_string::_M_create")),
+                                     text(std::length_error("x")), text(42)}) {
+            QVERIFY2(other.contains(QStringLiteral("取り込めませんでした")), qPrintable(other));
+            QVERIFY(!other.contains(QStringLiteral("_M_create")));
+        }
+    }
+
+    // A list whose rows are all but the last skipped is read far for its
+    // preview: that happens off the window's thread, the window answers
+    // meanwhile, and Cancel stops it.
+    void previewIsReadOffTheWindowsThreadAndCancelStopsIt() {
+        test::TempFolder folder;
+        std::filesystem::create_directory(folder.Path("Dictionary"));
+        std::string text;
+        for (int i = 0; i < 3'000'000; ++i)
+            text += ",x\n";
+        text += "dog,犬\n";
+        folder.Write("sparse.csv", text);
+        Answers answers;
+        const ImportPlaces places{folder.Path("Dictionary"), folder.Path("Wave")};
+        bool pressed = false;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(w);
+                if (!progress)
+                    progress = w->findChild<QProgressDialog*>("ProgressDialog_Import");
+                if (progress && progress->isVisible() &&
+                    progress->labelText().contains(QStringLiteral("見本")) && !pressed) {
+                    pressed = true;
+                    // As the learner does: the button, whose signal reaches the work at once.
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                }
+            }
+        });
+        poll.start();
+        auto dialog = ImportDialog::Create(QString::fromStdString(folder.Path("sparse.csv")),
+                                           places, answers.Prompts(0));
+        poll.stop();
+        QVERIFY(dialog);
+        QVERIFY(pressed);
+        // Stopped before it reached the one row that would be written.
+        QCOMPARE(dialog->findChild<QTableWidget*>("ListView_Preview")->rowCount(), 0);
+        QVERIFY(answers.errors.isEmpty());
     }
 };
 
