@@ -19,6 +19,8 @@ public:
         NotCollection, // a package without a readable collection
         WriteFailed,   // a file of the import could not be written
         Cancelled,
+        SameColumns,    // the word and the meaning are the same column
+        NothingToWrite, // every row would be skipped: no dictionary is written
     };
     // detail: what the reader found (a line, an entry's name), UTF-8.
     explicit ImportError(Kind kind, std::string detail = {});

@@ -101,6 +101,8 @@ std::string SoundSubfolderFor(const std::string& dictionaryPath) {
 
 ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
                         const ProgressSink& progress) {
+    if (request.choice.word == request.choice.meaning)
+        throw ImportError(Kind::SameColumns);
     ImportOutcome outcome;
     // The dictionary is written last: a name that is taken is found before
     // any work, and again (atomically) at the write.
@@ -124,6 +126,10 @@ ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
         outcome.result = ImportOutcome::Result::Cancelled;
         return outcome;
     }
+    // An empty dictionary would be listed, selected, and then refused by
+    // the run that starts on it.
+    if (mapped->summary.written == 0)
+        throw ImportError(Kind::NothingToWrite, NothingWrittenText(mapped->summary));
 
     std::vector<std::string> written;
     std::string madeFolder;

@@ -54,7 +54,8 @@ struct ImportOutcome {
 // Writes the dictionary the request names. Exists, with nothing written,
 // when the dictionary is there and replace is false; Cancelled, with nothing
 // left behind, when progress says so. Throws ImportError for a failure,
-// having taken away whatever it wrote.
+// having taken away whatever it wrote; SameColumns, and NothingToWrite for
+// a mapping that keeps no row, before anything is written.
 ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
                         const ProgressSink& progress = {});
 
