@@ -409,4 +409,20 @@ std::string SummaryText(const ImportSummary& s) {
     return text;
 }
 
+std::string NothingWrittenText(const ImportSummary& s) {
+    if (s.skippedNoWord == 0 && s.skippedNoMeaning == 0)
+        return "単語リストに単語がありません。";
+    std::string text = "どの行も";
+    if (s.skippedNoMeaning == 0)
+        text += "単語が空です";
+    else if (s.skippedNoWord == 0)
+        text += "意味が空です";
+    else
+        text += "単語か意味が空です";
+    text += "（単語が空: " + std::to_string(s.skippedNoWord) +
+            "、意味が空: " + std::to_string(s.skippedNoMeaning) +
+            "）。単語と意味の列の選択を確かめてください。";
+    return text;
+}
+
 } // namespace vokabo::import

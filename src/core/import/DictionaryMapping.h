@@ -115,4 +115,8 @@ std::vector<std::vector<std::string>> PreviewRows(const SourceTable& table,
 // The summary as the box shows it, UTF-8.
 std::string SummaryText(const ImportSummary& summary);
 
+// Why a mapping wrote no entry, for the box that says no dictionary was
+// made, UTF-8.
+std::string NothingWrittenText(const ImportSummary& summary);
+
 } // namespace vokabo::import

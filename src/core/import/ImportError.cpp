@@ -30,6 +30,10 @@ std::string MessageOf(ImportError::Kind kind) {
         return "この辞書ファイル名は使えません。";
     case Kind::Cancelled:
         return "取り込みを中止しました。";
+    case Kind::SameColumns:
+        return "単語と意味に同じ列が選ばれています。別々の列を選んでください。";
+    case Kind::NothingToWrite:
+        return "書き込める単語が 1 語もないため、辞書は作りませんでした。";
     }
     return {};
 }

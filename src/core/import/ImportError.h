@@ -21,6 +21,8 @@ public:
         WriteFailed,   // a file of the import could not be written
         BadName,       // a dictionary name that is no plain file of its folder
         Cancelled,
+        SameColumns,    // the word and the meaning are the same column
+        NothingToWrite, // every row would be skipped: no dictionary is written
     };
     // detail: what the reader found (a line, an entry's name), UTF-8.
     explicit ImportError(Kind kind, std::string detail = {});

@@ -22,6 +22,10 @@ inline constexpr std::uint64_t kMaxAllSoundsBytes = 2ull << 30;
 inline constexpr std::uint64_t kMaxMediaMapBytes = 64ull << 20;
 // Rows of any source.
 inline constexpr std::size_t kMaxRows = 10'000'000;
+// Fields of a vocabulary file once its entries are laid out in columns (the
+// rows times the columns some entry fills): 4 bytes each, however few of
+// them hold text.
+inline constexpr std::size_t kMaxVocabularyFields = 64'000'000;
 // Replacements listed by name in the summary; all are counted.
 inline constexpr std::size_t kListedReplacements = 5;
 

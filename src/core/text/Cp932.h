@@ -48,6 +48,8 @@ inline std::string Sjis(std::string_view utf8) {
 
 bool IsValidCp932(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
+// How many bytes from the start are valid UTF-8: where the first bad one is.
+std::size_t ValidUtf8Length(std::string_view bytes);
 
 // Exact comparison: equal bytes.
 inline bool SameText(std::string_view a, std::string_view b) {

@@ -101,7 +101,7 @@ bool IsValidCp932(std::string_view bytes) {
 }
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes) {
+std::size_t ValidUtf8Length(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* end = p + bytes.size();
     while (p < end) {
@@ -131,16 +131,22 @@ bool IsValidUtf8(std::string_view bytes) {
             else if (c == 0xF4)
                 hi = 0x8F;
         } else {
-            return false;
+            break;
         }
         if (static_cast<std::size_t>(end - p) < n || p[1] < lo || p[1] > hi)
-            return false;
-        for (std::size_t k = 2; k < n; ++k)
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
+            break;
+        std::size_t k = 2;
+        while (k < n && (p[k] & 0xC0) == 0x80)
+            ++k;
+        if (k < n)
+            break;
         p += n;
     }
-    return true;
+    return static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    return ValidUtf8Length(bytes) == bytes.size();
 }
 
 } // namespace vokabo

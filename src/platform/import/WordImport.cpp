@@ -150,6 +150,8 @@ SourceTable& WordSource::Table() {
 
 ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
                         const ProgressSink& progress) {
+    if (request.choice.word == request.choice.meaning)
+        throw ImportError(Kind::SameColumns);
     ImportOutcome outcome;
     // The name as it is finally made: no dictionary outside its folder, no
     // sounds outside theirs.
@@ -180,6 +182,10 @@ ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
         outcome.result = ImportOutcome::Result::Cancelled;
         return outcome;
     }
+    // An empty dictionary would be listed, selected, and then refused by
+    // the run that starts on it.
+    if (mapped->summary.written == 0)
+        throw ImportError(Kind::NothingToWrite, NothingWrittenText(mapped->summary));
 
     // The sounds are copied into a temporary folder beside their subfolder
     // and moved in only once the dictionary is written: until then the

@@ -59,9 +59,10 @@ struct ImportOutcome {
 // dictionary is there and replace is false; Cancelled, with nothing left
 // behind, when progress says so. Throws ImportError for a failure (BadName
 // for a file name whose sound subfolder would be no child of the sound
-// folder), and lets any other exception through, having taken away whatever
-// it wrote either way: a dictionary that is replaced keeps its text and its
-// sounds unless the new one is written.
+// folder; SameColumns, and NothingToWrite for a mapping that keeps no row,
+// before anything is written), and lets any other exception through, having
+// taken away whatever it wrote either way: a dictionary that is replaced
+// keeps its text and its sounds unless the new one is written.
 ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
                         const ProgressSink& progress = {});
 

@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
@@ -88,10 +89,16 @@ bool RunWithProgress(QWidget* owner, const QString& label, int delayMs,
     return cancelled || progress.wasCanceled();
 }
 
+// A column is known by its name (a language, a header's field); by its
+// number where it has none, or shares its name with another.
 QString ColumnName(const import::SourceTable& table, std::size_t column) {
-    QString name = QStringLiteral("%1 列目").arg(column + 1);
-    if (column < table.columnNames.size() && !table.columnNames[column].empty())
-        name += QStringLiteral(": ") + Utf8(table.columnNames[column]);
+    const QString number = QStringLiteral("%1 列目").arg(column + 1);
+    const auto& names = table.columnNames;
+    if (column >= names.size() || names[column].empty())
+        return number;
+    const QString name = Utf8(names[column]);
+    if (std::count(names.begin(), names.end(), names[column]) > 1)
+        return name + QStringLiteral(" (") + number + QStringLiteral(")");
     return name;
 }
 
@@ -273,6 +280,11 @@ void ImportDialog::FillPreview() {
 }
 
 void ImportDialog::Import() {
+    if (word_ && meaning_ && word_->currentIndex() == meaning_->currentIndex()) {
+        prompts_.showError(
+            Utf8(import::ImportError(import::ImportError::Kind::SameColumns).Message()));
+        return;
+    }
     const import::DictionaryName typed =
         import::CheckDictionaryName(fileName_->text().toStdString());
     if (typed.problem != import::NameProblem::None) {

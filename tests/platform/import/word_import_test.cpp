@@ -381,5 +381,52 @@ TEST(WordImport, FilesThatCannotBeReadGiveOneError) {
     }
 }
 
+// An import that would write "bear,bear", or no line at all, writes
+// nothing and says why: an empty dictionary would be listed, selected, and
+// then refused by the first run.
+TEST(WordImport, SameColumnsOrNoEntryWritesNothing) {
+    test::TempFolder folder;
+    fs::create_directory(folder.Path("Dictionary"));
+    const std::string oneLanguage =
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\">"
+        "<name>English</name></identifier></identifiers><entries><entry><translation id=\"0\">"
+        "<text>bear</text></translation></entry><entry><translation id=\"0\"><text>owl</text>"
+        "</translation></entry></entries></kvtml>";
+    folder.Write("one.kvtml", oneLanguage);
+    folder.Write("none.kvtml", "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries/></kvtml>");
+    folder.Write("nomeanings.csv", "dog,\ncat,\n,犬\n");
+    struct Case {
+        const char* file;
+        ColumnChoice choice;
+        ImportError::Kind kind;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"one.kvtml", {0, 0, false}, ImportError::Kind::SameColumns, "同じ列"},
+        {"one.kvtml", {0, 1, false}, ImportError::Kind::NothingToWrite, "意味が空: 2"},
+        {"none.kvtml", {0, 1, false}, ImportError::Kind::NothingToWrite, "単語がありません"},
+        {"nomeanings.csv",
+         {0, 1, false},
+         ImportError::Kind::NothingToWrite,
+         "単語が空: 1、意味が空: 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto source = WordSource::Open(folder.Path(c.file));
+        ImportRequest request;
+        request.choice = c.choice;
+        request.dictionaryPath = folder.Path("Dictionary/out.csv");
+        request.soundFolder = folder.Path("Wave");
+        try {
+            RunImport(*source, request);
+            ADD_FAILURE() << "written";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_NE(e.Message().find(c.says), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(FilesUnder(folder.Path("Dictionary")), 0u);
+    }
+}
+
 } // namespace
 } // namespace vokabo::import

@@ -75,7 +75,7 @@ private slots:
         auto* name = dialog->findChild<QLineEdit*>("Edit_FileName");
         QVERIFY(word && meaning && header && preview && name);
         QCOMPARE(word->count(), 3);
-        QCOMPARE(word->itemText(1), QStringLiteral("2 列目: 日本語"));
+        QCOMPARE(word->itemText(1), QStringLiteral("日本語"));
         QCOMPARE(word->currentIndex(), 0);
         QCOMPARE(meaning->currentIndex(), 1);
         QVERIFY(header->isChecked());
@@ -335,6 +335,72 @@ private slots:
         // Stopped before it reached the one row that would be written.
         QCOMPARE(dialog->findChild<QTableWidget*>("ListView_Preview")->rowCount(), 0);
         QVERIFY(answers.errors.isEmpty());
+    }
+
+    // A list of one language: its column is named by the language, its hints
+    // are the meanings offered; with nothing else to choose, OK refuses the
+    // one column as both word and meaning, and a choice that keeps no line
+    // writes nothing. Either way the dialog stays open and no file is made.
+    void oneLanguageListsAreNeverWrittenWordForWord() {
+        test::TempFolder folder;
+        std::filesystem::create_directory(folder.Path("Dictionary"));
+        const std::string head = "<?xml version=\"1.0\"?>\n<kvtml version=\"2.0\"><identifiers>"
+                                 "<identifier id=\"0\"><name>English</name></identifier>"
+                                 "</identifiers><entries>";
+        folder.Write("plain.kvtml", head + "<entry><translation id=\"0\"><text>bear</text>"
+                                           "</translation></entry></entries></kvtml>");
+        folder.Write("hints.kvtml", head + "<entry><translation id=\"0\"><text>bear</text>"
+                                           "<comment>a large animal</comment></translation></entry>"
+                                           "<entry><translation id=\"0\"><text>owl</text>"
+                                           "</translation></entry></entries></kvtml>");
+        Answers answers;
+        const ImportPlaces places{folder.Path("Dictionary"), folder.Path("Wave")};
+
+        auto plain = ImportDialog::Create(QString::fromStdString(folder.Path("plain.kvtml")),
+                                          places, answers.Prompts());
+        QVERIFY(plain);
+        auto* word = plain->findChild<QComboBox*>("ComboBox_Word");
+        auto* meaning = plain->findChild<QComboBox*>("ComboBox_Meaning");
+        QCOMPARE(word->count(), 1);
+        QCOMPARE(word->itemText(0), QStringLiteral("English"));
+        QCOMPARE(meaning->currentIndex(), 0);
+        QTest::mouseClick(plain->findChild<QPushButton*>("Button_OK"), Qt::LeftButton);
+        QCOMPARE(answers.errors.size(), 1);
+        QVERIFY2(answers.errors[0].contains(QStringLiteral("同じ列")),
+                 qPrintable(answers.errors[0]));
+        QVERIFY(answers.questions.isEmpty());
+        QCOMPARE(plain->result(), int(QDialog::Rejected));
+        QVERIFY(std::filesystem::is_empty(folder.Path("Dictionary")));
+
+        auto hints = ImportDialog::Create(QString::fromStdString(folder.Path("hints.kvtml")),
+                                          places, answers.Prompts());
+        QVERIFY(hints);
+        meaning = hints->findChild<QComboBox*>("ComboBox_Meaning");
+        QCOMPARE(meaning->currentIndex(), 1);
+        QCOMPARE(meaning->itemText(1), QStringLiteral("English（コメント）"));
+        auto* preview = hints->findChild<QTableWidget*>("ListView_Preview");
+        QCOMPARE(preview->rowCount(), 1);
+        QCOMPARE(Row(preview, 0), (QStringList{"bear", "a large animal"}));
+        QTest::mouseClick(hints->findChild<QPushButton*>("Button_OK"), Qt::LeftButton);
+        QCOMPARE(hints->result(), int(QDialog::Accepted));
+        QCOMPARE(*ReadWholeFile(folder.Path("Dictionary/hints.csv")),
+                 std::string("bear,\"a large animal\"\r\n"));
+
+        // The hint column of a list whose entries have none.
+        folder.Write("nohints.kvtml", head + "<entry><translation id=\"0\"><text>owl</text>"
+                                             "<comment> </comment></translation></entry>"
+                                             "<entry><translation id=\"1\"><text> x</text>"
+                                             "</translation></entry></entries></kvtml>");
+        auto none = ImportDialog::Create(QString::fromStdString(folder.Path("nohints.kvtml")),
+                                         places, answers.Prompts());
+        QVERIFY(none);
+        QTest::mouseClick(none->findChild<QPushButton*>("Button_OK"), Qt::LeftButton);
+        QCOMPARE(answers.errors.size(), 2);
+        QVERIFY2(answers.errors[1].contains(QStringLiteral("辞書は作りませんでした")),
+                 qPrintable(answers.errors[1]));
+        QCOMPARE(none->result(), int(QDialog::Rejected));
+        QVERIFY(!MayBeThere(folder.Path("Dictionary/nohints.csv")));
+        QCOMPARE(answers.summaries.size(), 1);
     }
 };
 
