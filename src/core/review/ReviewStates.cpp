@@ -2,17 +2,17 @@
 
 #include "Random.h"
 #include "dictionary/CommaText.h"
+#include "entries/EntryLines.h"
+#include "entries/LockedResave.h"
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
 #include "io/Files.h"
 #include "ports/Clock.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
-#include "entries/EntryLines.h"
-#include "entries/LockedResave.h"
 #include "study/ProblemList.h"
-#include "weak/WeakLineIndex.h"
 #include "text/Cp932.h"
+#include "weak/WeakLineIndex.h"
 
 #include <algorithm>
 #include <charconv>
@@ -378,6 +378,13 @@ bool ReviewStates::Answer(const std::string& dictionary, std::string_view word,
     ++version_;
     pending_.push_back(std::move(a));
     return true;
+}
+
+void ReviewStates::AddUnsavedAnswer(const PendingAnswer& answer) {
+    if (answer.dictionary.empty() || !Apply(states_, answer))
+        return;
+    ++version_;
+    pending_.push_back(answer);
 }
 
 SaveOutcome ReviewStates::SaveStates() {

@@ -2,12 +2,12 @@
 
 #include "Random.h"
 #include "dictionary/CommaText.h"
+#include "entries/EntryLines.h"
+#include "entries/LockedResave.h"
 #include "history/StudyHistory.h"
 #include "io/Files.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
-#include "entries/EntryLines.h"
-#include "entries/LockedResave.h"
 #include "study/ProblemList.h"
 #include "text/Cp932.h"
 
@@ -16,7 +16,9 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
+#include <unordered_set>
 
 namespace vokabo {
 namespace {
@@ -466,6 +468,21 @@ void WeakWords::Load() {
 }
 
 void WeakWords::Apply(WeakMarkFile& file, const PendingAnswer& a) const {
+    if (a.sets) {
+        // Built from answers: a wrong one starts the count again, right ones
+        // with no end raise it, one right answer that ends at 1 takes it away.
+        const std::int32_t rightCount = RightCount();
+        if (a.rightInARow && *a.rightInARow < rightCount) {
+            file.Wrong(a.dictionary, a.word, a.meaning);
+            for (std::int32_t i = 0; i < *a.rightInARow; ++i)
+                file.Right(a.dictionary, a.word, a.meaning,
+                           std::numeric_limits<std::int32_t>::max());
+        } else if (file.MarkOf(a.dictionary, a.word, a.meaning)) {
+            file.Wrong(a.dictionary, a.word, a.meaning);
+            file.Right(a.dictionary, a.word, a.meaning, 1);
+        }
+        return;
+    }
     if (a.right)
         file.Right(a.dictionary, a.word, a.meaning, RightCount());
     else
@@ -477,7 +494,7 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
     // No dictionary selected: nothing to know the entry by.
     if (dictionary.empty())
         return;
-    pending_.push_back({dictionary, std::string(word), std::string(meaning), right});
+    pending_.push_back({dictionary, std::string(word), std::string(meaning), right, false, {}});
     // The indexed lines follow the answer when it changes whether the entry
     // is weak; when they are to be matched again anyway, that will do.
     const bool follow = index_.IsOfDictionary(dictionary) && !indexMarksChanged_ &&
@@ -494,6 +511,29 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
             index_.Clear();
         }
     }
+}
+
+std::vector<WeakWords::MarkValue> WeakWords::UnsavedMarks() const {
+    std::vector<MarkValue> values;
+    std::unordered_set<std::string> seen;
+    for (const PendingAnswer& a : pending_) {
+        if (!seen.insert(JoinCommaText({a.dictionary, a.word, a.meaning})).second)
+            continue;
+        std::optional<std::int32_t> count = marks_.MarkOf(a.dictionary, a.word, a.meaning);
+        if (count && *count >= RightCount())
+            count.reset();
+        values.push_back({a.dictionary, a.word, a.meaning, count});
+    }
+    return values;
+}
+
+void WeakWords::SetMark(const MarkValue& value) {
+    if (value.dictionary.empty())
+        return;
+    PendingAnswer a{value.dictionary, value.word, value.meaning, false, true, value.rightInARow};
+    Apply(marks_, a);
+    pending_.push_back(std::move(a));
+    indexMarksChanged_ = true;
 }
 
 bool WeakWords::Save() {

@@ -180,12 +180,31 @@ public:
     const WeakMarkFile& Marks() const { return marks_; }
     bool HasUnsavedAnswers() const { return !pending_.empty(); }
 
+    // What the unsaved answers made of their entries: each entry answered
+    // once, with its right answers in a row, or no count where the answers
+    // took the mark away or never made one. A run's end keeps these aside
+    // (the journal) rather than the answers: set again, a value is the same
+    // however often it is set, where an answer given twice counts twice.
+    struct MarkValue {
+        std::string dictionary;
+        std::string word;
+        std::string meaning;
+        std::optional<std::int32_t> rightInARow;
+    };
+    std::vector<MarkValue> UnsavedMarks() const;
+    // Sets an entry's mark as a value kept aside says, to be saved with the
+    // next save as an answer is.
+    void SetMark(const MarkValue& value);
+
 private:
     struct PendingAnswer {
         std::string dictionary;
         std::string word;
         std::string meaning;
         bool right = false;
+        // A mark set to a value (SetMark) rather than answered.
+        bool sets = false;
+        std::optional<std::int32_t> rightInARow;
     };
     void Apply(WeakMarkFile& file, const PendingAnswer& a) const;
     // The weak lines of these lines, indexed when they are not yet.
