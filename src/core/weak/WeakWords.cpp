@@ -501,6 +501,7 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
                         indexRightCount_ == RightCount();
     const bool wasWeak = follow && IsWeak(marks_.MarkOf(dictionary, word, meaning));
     Apply(marks_, pending_.back());
+    KeepValue(dictionary, word, meaning, right);
     if (follow) {
         const bool isWeak = IsWeak(marks_.MarkOf(dictionary, word, meaning));
         try {
@@ -513,18 +514,24 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
     }
 }
 
-std::vector<WeakWords::MarkValue> WeakWords::UnsavedMarks() const {
-    std::vector<MarkValue> values;
-    std::unordered_set<std::string> seen;
-    for (const PendingAnswer& a : pending_) {
-        if (!seen.insert(JoinCommaText({a.dictionary, a.word, a.meaning})).second)
-            continue;
-        std::optional<std::int32_t> count = marks_.MarkOf(a.dictionary, a.word, a.meaning);
-        if (count && *count >= RightCount())
-            count.reset();
-        values.push_back({a.dictionary, a.word, a.meaning, count});
+void WeakWords::KeepValue(const std::string& dictionary, std::string_view word,
+                          std::string_view meaning, bool countOnFile) {
+    std::optional<std::int32_t> count = marks_.MarkOf(dictionary, word, meaning);
+    if (count && *count >= RightCount())
+        count.reset();
+    std::string key = JoinCommaText({dictionary, std::string(word), std::string(meaning)});
+    const auto found = unsavedIndex_.find(key);
+    if (found != unsavedIndex_.end()) {
+        unsaved_[found->second].rightInARow = count;
+        return;
     }
-    return values;
+    // Right answers to marks that could not be read found nothing to count
+    // on: "no mark" then says nothing of the file, and set later it would
+    // take away a mark the file holds.
+    if (countOnFile && unreadable_ && !count)
+        return;
+    unsavedIndex_.emplace(std::move(key), unsaved_.size());
+    unsaved_.push_back({dictionary, std::string(word), std::string(meaning), count});
 }
 
 void WeakWords::SetMark(const MarkValue& value) {
@@ -533,6 +540,7 @@ void WeakWords::SetMark(const MarkValue& value) {
     PendingAnswer a{value.dictionary, value.word, value.meaning, false, true, value.rightInARow};
     Apply(marks_, a);
     pending_.push_back(std::move(a));
+    KeepValue(value.dictionary, value.word, value.meaning, false);
     indexMarksChanged_ = true;
 }
 
@@ -563,8 +571,11 @@ SaveOutcome WeakWords::SaveMarks() {
     if (outcome != SaveOutcome::Busy && marks_.MarksDigest() != heldMarks)
         indexMarksChanged_ = true;
     unreadable_ = outcome == SaveOutcome::Unreadable;
-    if (outcome == SaveOutcome::Saved)
+    if (outcome == SaveOutcome::Saved) {
         pending_.clear();
+        unsaved_.clear();
+        unsavedIndex_.clear();
+    }
     return outcome;
 }
 
