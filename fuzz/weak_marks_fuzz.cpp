@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(again.Marks() == file.Marks());
 
     // The answers against a plain model of the marks.
-    std::map<Key, std::int32_t> model = ByKey(file.Marks());
+    const std::map<Key, std::int32_t> read = ByKey(file.Marks());
+    std::map<Key, std::int32_t> model = read;
     for (const Answer& a : answers) {
         if (a.dictionary.empty())
             continue; // nothing to know the entry by: the program answers nothing
@@ -102,9 +103,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(file.MarksOf(a.dictionary).size() == ofDictionary);
     }
 
-    // Saved and read after a restart: the same marks.
+    // Saved and read after a restart: the same marks, in the same order. An
+    // entry whose mark went may have had a second line in the file, which
+    // stays and counts then.
     vokabo::WeakMarkFile restarted;
     restarted.Parse(file.Text());
-    Check(restarted.Marks() == file.Marks());
+    std::vector<vokabo::WeakMark> kept;
+    for (const vokabo::WeakMark& m : restarted.Marks()) {
+        const Key key{m.dictionary, m.word, m.meaning};
+        if (after.contains(key))
+            kept.push_back(m);
+        else
+            Check(read.contains(key));
+    }
+    Check(kept == file.Marks());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "import/NewDictionary.h"
 #include "io/ProgramLayout.h"
 #include "ports/Prompt.h"
 #include "ui/look/MessagePrompt.h"
@@ -29,6 +30,10 @@ void Program::Create() {
     // refused save that follows has its cause named first.
     if (!layout.folderProblem.empty())
         ports.prompt.Show(MessageKind::Error, layout.folderProblem);
+    // What an import that was killed left half-written in the dictionary and
+    // sound folders goes before the dictionaries are listed.
+    import::RemoveImportLeftovers(settings.FromProgramDir(settings.DictionaryDir),
+                                  settings.FromProgramDir(settings.WaveDir));
     std::exception_ptr error;
     try {
         session.FormCreate();

@@ -2,8 +2,9 @@
 // (and the search's results sorted by meaning),
 // a problem being drilled in modes 1, 2, 3 and 6, the version dialog, the
 // wrong-answer dialog, the finish dialog, the history viewer and the seven
-// pages of the settings dialog, the progress chart (empty, a month, a year)
-// and the weak-word count into PNG files, under whatever Qt platform is
+// pages of the settings dialog, the progress chart (empty, a month, a year),
+// the weak-word count and the import dialog (over a list and over a
+// flashcard collection) into PNG files, under whatever Qt platform is
 // set (scripts/screenshots uses offscreen). The window is made as the program
 // makes it, for a program folder in a temporary directory that holds a copy
 // of the data folder and a history file, so the pictures show the sample
@@ -19,17 +20,18 @@
 // Usage: screenshot_tool DATA_DIR OUTPUT_DIR [--looks NAME [--dark]]
 #include "app/Program.h"
 #include "support/DarkPalette.h"
+#include "support/FlashcardPackage.h"
 #include "text/Cp932.h"
-#include "ui/main/AboutForm.h"
-#include "ui/look/Application.h"
-#include "ui/run/FinishForm.h"
 #include "ui/history/HistoryForm.h"
-#include "ui/import/ImportDialog.h"
-#include "ui/main/MainForm.h"
-#include "ui/look/MessagePrompt.h"
 #include "ui/history/ProgressChartForm.h"
-#include "ui/settings/SetEnvForm.h"
+#include "ui/import/ImportDialog.h"
+#include "ui/look/Application.h"
+#include "ui/look/MessagePrompt.h"
+#include "ui/main/AboutForm.h"
+#include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
+#include "ui/settings/SetEnvForm.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +48,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -240,7 +243,8 @@ int main(int argc, char** argv) {
             argc = 0;
     }
     if (argc < 3 || (dark && looks.isEmpty())) {
-        std::fprintf(stderr, "usage: screenshot_tool DATA_DIR OUTPUT_DIR [--looks NAME [--dark]]\n");
+        std::fprintf(stderr,
+                     "usage: screenshot_tool DATA_DIR OUTPUT_DIR [--looks NAME [--dark]]\n");
         return 2;
     }
     // The colours are taken as the windows are made.
@@ -445,6 +449,21 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         ok = Save(*dialog, outDir + "/import-preview.png") && ok;
         dialog->findChild<QPushButton*>(QStringLiteral("Button_OK"))->click();
+    } else {
+        ok = false;
+    }
+
+    // The same dialog over a flashcard collection with two decks and two
+    // note types, the one that keeps the word second picked.
+    QTemporaryDir packageDir;
+    const QString package = packageDir.path() + "/collection.colpkg";
+    std::ofstream(package.toStdString(), std::ios::binary) << vokabo::test::CurrentFormatPackage(
+        vokabo::test::TwoNoteTypesTwoDecks(), packageDir.path().toStdString());
+    prompts.showSummary = [](const QString&) {};
+    if (auto dialog = ImportDialog::Create(package, places, prompts, &mainForm)) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        ok = Save(*dialog, outDir + "/import-package.png") && ok;
     } else {
         ok = false;
     }

@@ -7,9 +7,16 @@
 #include "io/Files.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vokabo {
+
+// The error box's text for a save that did not happen: why, and the file.
+// what is the file's name for the learner ("苦手な単語"), UTF-8; fileName is
+// the path, CP932. The text is CP932.
+std::string ResaveErrorText(SaveOutcome outcome, std::string_view what,
+                            const std::string& fileName);
 
 // held: the file as this copy last saw it, replaced by the file as it is now
 // with this session's answers (applyPending) applied, saved or not; it is let

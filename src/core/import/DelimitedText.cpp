@@ -3,6 +3,7 @@
 #include "import/ImportError.h"
 #include "import/ImportLimits.h"
 #include "text/Cp932.h"
+#include "text/Lines.h"
 
 #include <algorithm>
 #include <array>
@@ -29,16 +30,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
-}
-
-// The next line of text from pos (without its end), pos moved past its end.
-std::string_view NextLine(std::string_view text, std::size_t& pos) {
-    const std::size_t end = text.find('\n', pos);
-    std::string_view line = text.substr(pos, end == std::string_view::npos ? text.npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 1;
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
 }
 
 char SeparatorNamed(std::string_view value) {

@@ -6,6 +6,7 @@
 #include "text/Cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
@@ -106,6 +107,28 @@ void AppendField(std::string& line, std::string_view field, bool first) {
     line += '"';
 }
 
+// Where a row's word and meaning are, by its note type; false when the row
+// does not come in (its deck not chosen, its note type left out: which one
+// is said in leftOut).
+bool ColumnsOf(const SourceTable& table, const ColumnChoice& choice, std::size_t row,
+               std::size_t& word, std::size_t& meaning, bool& leftOut) {
+    leftOut = false;
+    word = choice.word;
+    meaning = choice.meaning;
+    if (choice.deck != kAllDecks && row < table.deckOf.size() && table.deckOf[row] != choice.deck)
+        return false;
+    if (row < table.noteTypeOf.size() && table.noteTypeOf[row] < choice.noteTypes.size()) {
+        const NoteTypeChoice& type = choice.noteTypes[table.noteTypeOf[row]];
+        if (type.leftOut) {
+            leftOut = true;
+            return false;
+        }
+        word = type.word;
+        meaning = type.meaning;
+    }
+    return true;
+}
+
 struct Row {
     std::size_t line;
     std::size_t sound; // index into the sounds, or npos
@@ -122,8 +145,16 @@ public:
         const bool wantSounds = !soundOptions_.folder.empty();
         std::string& word = word_;
         std::string& meaning = meaning_;
-        FieldText(table_, row, choice_.word, wantSounds ? &found : nullptr, word);
-        FieldText(table_, row, choice_.meaning, nullptr, meaning);
+        std::size_t wordColumn = 0;
+        std::size_t meaningColumn = 0;
+        bool leftOut = false;
+        if (!ColumnsOf(table_, choice_, row, wordColumn, meaningColumn, leftOut)) {
+            if (leftOut)
+                ++result_.summary.skippedNoteType;
+            return;
+        }
+        FieldText(table_, row, wordColumn, wantSounds ? &found : nullptr, word);
+        FieldText(table_, row, meaningColumn, nullptr, meaning);
         if (word.empty()) {
             ++result_.summary.skippedNoWord;
             return;
@@ -132,6 +163,10 @@ public:
             ++result_.summary.skippedNoMeaning;
             return;
         }
+        // Shared decks mostly keep the sound in a field of its own.
+        for (std::size_t c = 0; wantSounds && found.empty() && c < table_.FieldCount(row); ++c)
+            if (c != wordColumn && table_.Field(row, c).find("[sound:") != std::string_view::npos)
+                FieldText(table_, row, c, &found, other_);
         std::size_t sound = std::string::npos;
         if (!found.empty()) {
             const std::string& media = found.front();
@@ -221,13 +256,18 @@ private:
     const SoundOptions& soundOptions_;
     MappedDictionary result_;
     std::string chunk_;
-    std::string word_, meaning_;
+    std::string word_, meaning_, other_;
     std::vector<Row> rows_;
     std::map<std::string, std::size_t> soundOf_;
     std::set<std::string> names_;
 };
 
-bool NameSays(std::string_view name, std::initializer_list<std::string_view> words) {
+constexpr std::array<std::string_view, 6> kWordNames = {"word",       "english", "front",
+                                                        "expression", "単語",    "英語"};
+constexpr std::array<std::string_view, 6> kMeaningNames = {"meaning", "japanese", "back",
+                                                           "意味",    "和訳",     "日本語"};
+
+bool NameSays(std::string_view name, const std::array<std::string_view, 6>& words) {
     std::string lower(name);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z')
@@ -240,27 +280,35 @@ bool NameSays(std::string_view name, std::initializer_list<std::string_view> wor
 
 } // namespace
 
-ColumnChoice DefaultColumns(const SourceTable& table) {
-    ColumnChoice choice;
-    choice.firstRowIsHeader = false;
-    const auto& names = table.columnNames;
+NoteTypeChoice DefaultFields(const std::vector<std::string>& names) {
+    NoteTypeChoice choice;
     for (std::size_t c = 0; c < names.size(); ++c)
-        if (NameSays(names[c], {"word", "english", "front", "単語", "英語"})) {
+        if (NameSays(names[c], kWordNames)) {
             choice.word = c;
             break;
         }
     for (std::size_t c = 0; c < names.size(); ++c)
-        if (c != choice.word &&
-            NameSays(names[c], {"meaning", "japanese", "back", "意味", "日本語"})) {
+        if (c != choice.word && NameSays(names[c], kMeaningNames)) {
             choice.meaning = c;
             break;
         }
     if (choice.meaning == choice.word)
         choice.meaning = choice.word == 0 ? 1 : 0;
+    return choice;
+}
+
+ColumnChoice DefaultColumns(const SourceTable& table) {
+    ColumnChoice choice;
+    const auto& names = table.columnNames;
+    const NoteTypeChoice fields = DefaultFields(names);
+    choice.word = fields.word;
+    choice.meaning = fields.meaning;
+    for (const SourceTable::Group& type : table.noteTypes)
+        choice.noteTypes.push_back(DefaultFields(type.fields));
     // A first row whose names say which column is which is taken as a header.
-    choice.firstRowIsHeader = table.firstRowMayBeHeader && names.size() > 1 &&
-                              (choice.word != 0 || choice.meaning != 1 ||
-                               NameSays(names[0], {"word", "english", "front", "単語", "英語"}));
+    choice.firstRowIsHeader =
+        table.firstRowMayBeHeader && names.size() > 1 &&
+        (choice.word != 0 || choice.meaning != 1 || NameSays(names[0], kWordNames));
     return choice;
 }
 
@@ -289,18 +337,27 @@ std::optional<MappedDictionary> MapToDictionary(const SourceTable& table,
 }
 
 std::vector<std::vector<std::string>> PreviewRows(const SourceTable& table,
-                                                  const ColumnChoice& choice, std::size_t count) {
+                                                  const ColumnChoice& choice, std::size_t count,
+                                                  const ProgressSink& progress) {
     std::size_t row = choice.firstRowIsHeader ? 1 : 0;
     // Rows are taken until count of them would be written.
     std::vector<std::vector<std::string>> preview;
     while (preview.size() < count && row < table.RowCount()) {
+        if (progress && !progress(row, table.RowCount()))
+            break;
         const std::size_t want = count - preview.size();
         SourceTable part;
         part.html = table.html;
-        for (std::size_t taken = 0; taken < want && row < table.RowCount(); ++taken, ++row) {
-            part.AddField(table.Field(row, choice.word));
-            part.AddField(table.Field(row, choice.meaning));
+        for (std::size_t taken = 0; taken < want && row < table.RowCount(); ++row) {
+            std::size_t word = 0;
+            std::size_t meaning = 0;
+            bool leftOut = false;
+            if (!ColumnsOf(table, choice, row, word, meaning, leftOut))
+                continue;
+            part.AddField(table.Field(row, word));
+            part.AddField(table.Field(row, meaning));
             part.EndRow(table.Line(row));
+            ++taken;
         }
         const std::optional<MappedDictionary> mapped = MapToDictionary(part, ColumnChoice{});
         std::size_t pos = 0;
@@ -330,6 +387,9 @@ std::string SummaryText(const ImportSummary& s) {
             text += "意味が空: " + std::to_string(s.skippedNoMeaning);
         text += "）。";
     }
+    if (s.skippedNoteType > 0)
+        text += "\n外したノートタイプのノート " + std::to_string(s.skippedNoteType) +
+                " 件は取り込みませんでした。";
     if (s.replaced > 0) {
         text += "\nシフト JIS にない文字が " + std::to_string(s.replaced) +
                 " 文字あり、置き換えました。";

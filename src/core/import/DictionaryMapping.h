@@ -15,15 +15,38 @@
 
 namespace vokabo::import {
 
+// The word and meaning fields of one note type of a package, or the note
+// type left out.
+struct NoteTypeChoice {
+    std::size_t word = 0;
+    std::size_t meaning = 1;
+    bool leftOut = false;
+};
+
+// Every deck of a package.
+inline constexpr std::size_t kAllDecks = static_cast<std::size_t>(-1);
+
 struct ColumnChoice {
     std::size_t word = 0;
     std::size_t meaning = 1;
     bool firstRowIsHeader = false;
+    // For a package, one per note type (SourceTable::noteTypes): each note
+    // is mapped by its own type's fields, and word and meaning above are
+    // not used. A note type without an entry here is mapped by them.
+    std::vector<NoteTypeChoice> noteTypes;
+    // The deck whose notes come in (an index into SourceTable::decks).
+    std::size_t deck = kAllDecks;
 };
 
 // The columns offered at first: the first two, or for a header that names
-// them, the columns whose names say word and meaning.
+// them, the columns whose names say word and meaning; for a package, the
+// same for each note type by its field names, and every deck.
 ColumnChoice DefaultColumns(const SourceTable& table);
+
+// The word and meaning fields a note type's field names suggest (Word,
+// Front, English, Expression, 単語 for the word; Meaning, Back, Japanese,
+// 意味, 和訳 for the meaning), else the first two.
+NoteTypeChoice DefaultFields(const std::vector<std::string>& fieldNames);
 
 // A character that CP932 lacks and what was written for it.
 struct Replacement {
@@ -36,6 +59,7 @@ struct ImportSummary {
     std::size_t written = 0;
     std::size_t skippedNoWord = 0;    // the word empty (the meaning too, or not)
     std::size_t skippedNoMeaning = 0; // a word without a meaning
+    std::size_t skippedNoteType = 0;  // notes of a note type left out
     std::size_t replaced = 0;         // characters replaced
     std::vector<Replacement> firstReplacements;
     std::size_t lessons = 0;
@@ -71,16 +95,22 @@ using ProgressSink = std::function<bool(std::size_t done, std::size_t total)>;
 // The dictionary's text and its summary; nothing when progress cancelled.
 // Each field is the source's text on one line: HTML made plain where the
 // source holds HTML, every control character a blank, blanks at the ends
-// dropped. A row whose word or meaning is then empty is skipped and counted.
+// dropped. A row whose word or meaning is then empty is skipped and counted,
+// and so is a note of a note type left out; a note of a deck not chosen is
+// passed over. The sound is the first [sound:...] of the word's field, else
+// of any other field of the row.
 std::optional<MappedDictionary> MapToDictionary(const SourceTable& table,
                                                 const ColumnChoice& choice,
                                                 const SoundOptions& sounds = {},
                                                 const ProgressSink& progress = {});
 
 // The first count rows as MapToDictionary writes them (skipped rows left out),
-// each field in UTF-8 as it will read back from the dictionary.
+// each field in UTF-8 as it will read back from the dictionary. A list whose
+// rows are mostly skipped is read far for them: progress is told the rows
+// read so far, and false stops the reading with the rows found until then.
 std::vector<std::vector<std::string>> PreviewRows(const SourceTable& table,
-                                                  const ColumnChoice& choice, std::size_t count);
+                                                  const ColumnChoice& choice, std::size_t count,
+                                                  const ProgressSink& progress = {});
 
 // The summary as the box shows it, UTF-8.
 std::string SummaryText(const ImportSummary& summary);

@@ -56,7 +56,9 @@ constexpr NamedEntity kEntities[] = {
 // Decodes the entity at text[0] == '&' into out; returns the bytes used, or
 // 0 when it is no entity (the '&' is then text).
 std::size_t DecodeEntity(std::string_view text, std::string& out) {
-    const std::size_t semi = text.find(';');
+    // Looked for only as far as the longest entity reaches: a field of
+    // ampersands without a ';' is then read once, not once for each.
+    const std::size_t semi = text.substr(0, 13).find(';');
     if (semi == std::string_view::npos || semi > 12 || semi < 2)
         return 0;
     const std::string_view body = text.substr(1, semi - 1);
@@ -106,10 +108,14 @@ std::string Tidy(std::string_view text, std::vector<std::string>* sounds) {
     std::string out;
     out.reserve(text.size());
     bool blank = false;
+    // Once no ']' follows, none follows a later tag either: a field full of
+    // unclosed tags is read once, not once for each.
+    bool closeFollows = true;
     for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i, 7) == "[sound:") {
+        if (closeFollows && text.substr(i, 7) == "[sound:") {
             const std::size_t close = text.find(']', i + 7);
-            if (close != std::string_view::npos) {
+            closeFollows = close != std::string_view::npos;
+            if (closeFollows) {
                 if (sounds != nullptr)
                     sounds->emplace_back(text.substr(i + 7, close - i - 7));
                 i = close + 1;
@@ -139,6 +145,9 @@ std::string TakeSoundTags(std::string_view text, std::vector<std::string>* sound
 std::string HtmlToText(std::string_view html, std::vector<std::string>* sounds) {
     std::string text;
     text.reserve(html.size());
+    // Once no '>' follows, none follows a later '<': a field of lone '<' is
+    // read once, not once for each.
+    bool closeFollows = true;
     for (std::size_t i = 0; i < html.size();) {
         const char c = html[i];
         if (c == '<') {
@@ -147,7 +156,8 @@ std::string HtmlToText(std::string_view html, std::vector<std::string>* sounds) 
                 i = end == std::string_view::npos ? html.size() : end + 3;
                 continue;
             }
-            const std::size_t close = html.find('>', i + 1);
+            const std::size_t close = closeFollows ? html.find('>', i + 1) : std::string_view::npos;
+            closeFollows = close != std::string_view::npos;
             if (close == std::string_view::npos) {
                 text += c; // a lone '<' is text
                 ++i;

@@ -8,6 +8,8 @@ std::string MessageOf(ImportError::Kind kind) {
     switch (kind) {
     case Kind::Unreadable:
         return "ファイルを読み込めません。";
+    case Kind::NotAFile:
+        return "フォルダーや名前付きパイプ、デバイスは取り込めません。ファイルを選んでください。";
     case Kind::TooLarge:
         return "ファイルが大きすぎるため取り込めません。";
     case Kind::NotXml:
@@ -24,6 +26,8 @@ std::string MessageOf(ImportError::Kind kind) {
         return "Anki のデッキとして読めません。";
     case Kind::WriteFailed:
         return "ファイルに書き込めません。";
+    case Kind::BadName:
+        return "この辞書ファイル名は使えません。";
     case Kind::Cancelled:
         return "取り込みを中止しました。";
     }

@@ -10,6 +10,7 @@ class ImportError : public std::runtime_error {
 public:
     enum class Kind {
         Unreadable,      // cannot be opened or read
+        NotAFile,        // a folder, a named pipe, a device: no regular file
         TooLarge,        // over a limit of ImportLimits.h
         NotXml,          // a vocabulary file that is not well-formed XML
         XmlDeclarations, // a DTD or entity declarations (refused, never expanded)
@@ -18,6 +19,7 @@ public:
         EncryptedZip,
         NotCollection, // a package without a readable collection
         WriteFailed,   // a file of the import could not be written
+        BadName,       // a dictionary name that is no plain file of its folder
         Cancelled,
     };
     // detail: what the reader found (a line, an entry's name), UTF-8.

@@ -51,26 +51,96 @@ std::size_t TrailingBlank(std::string_view text) {
     return 0;
 }
 
+bool EndsInCsv(std::string_view name) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return name.size() >= 4 && name[name.size() - 4] == '.' &&
+           lower(name[name.size() - 3]) == 'c' && lower(name[name.size() - 2]) == 's' &&
+           lower(name[name.size() - 1]) == 'v';
+}
+
+// What keeps a name (a file's, or a subfolder's) from being a plain child of
+// its folder. Checked on the name as it is made, ".csv" and all: "...csv"
+// looks harmless as typed but leaves ".." as its sound subfolder.
+NameProblem ProblemOf(std::string_view name) {
+    if (name.empty())
+        return NameProblem::Empty;
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return NameProblem::HasFolder;
+    if (name[0] == '.')
+        return NameProblem::LeadingDot;
+    return NameProblem::None;
+}
+
 } // namespace
 
-std::optional<std::string> TypedDictionaryName(std::string_view typedUtf8) {
-    std::string_view name = typedUtf8;
+std::string DefaultDictionaryName(std::string_view sourceSystemPath,
+                                  std::string_view dictionaryFolderCp932) {
+    const std::string name = DefaultDictionaryName(sourceSystemPath);
+    const std::string stem = name.substr(0, name.size() - 4);
+    std::string candidate = name;
+    for (int n = 2; MayBeThere(std::string(dictionaryFolderCp932) + "/" + candidate); ++n)
+        candidate = stem + " (" + std::to_string(n) + ").csv";
+    return candidate;
+}
+
+std::string NameProblemMessage(NameProblem problem) {
+    switch (problem) {
+    case NameProblem::None:
+        break;
+    case NameProblem::Empty:
+        return "辞書ファイル名を入力してください。";
+    case NameProblem::HasFolder:
+        return "辞書ファイル名に「/」は使えません。ファイル名だけを入力してください。";
+    case NameProblem::LeadingDot:
+        return "辞書ファイル名を「.」で始めることはできません。";
+    }
+    return {};
+}
+
+DictionaryName CheckDictionaryName(std::string_view typed) {
+    std::string_view name = typed;
     while (const std::size_t n = LeadingBlank(name))
         name.remove_prefix(n);
     while (const std::size_t n = TrailingBlank(name))
         name.remove_suffix(n);
-    if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
-        return std::nullopt;
+    DictionaryName result;
+    if (name.empty()) {
+        result.problem = NameProblem::Empty;
+        return result;
+    }
     std::string out(name);
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    const bool hasCsv = out.size() >= 4 && out[out.size() - 4] == '.' &&
-                        lower(out[out.size() - 3]) == 'c' && lower(out[out.size() - 2]) == 's' &&
-                        lower(out[out.size() - 1]) == 'v';
-    if (!hasCsv)
+    if (!EndsInCsv(out))
         out += ".csv";
-    return out;
+    result.problem = ProblemOf(out);
+    if (result.problem == NameProblem::None && !SoundSubfolderName(out))
+        result.problem = NameProblem::LeadingDot;
+    if (result.problem == NameProblem::None)
+        result.name = std::move(out);
+    return result;
+}
+
+std::optional<std::string> TypedDictionaryName(std::string_view typedUtf8) {
+    DictionaryName checked = CheckDictionaryName(typedUtf8);
+    if (checked.problem != NameProblem::None)
+        return std::nullopt;
+    return std::move(checked.name);
+}
+
+std::optional<std::string> SoundSubfolderName(std::string_view dictionaryFileName) {
+    std::string_view name = dictionaryFileName;
+    if (EndsInCsv(name))
+        name.remove_suffix(4);
+    if (ProblemOf(name) != NameProblem::None)
+        return std::nullopt;
+    return std::string(name);
+}
+
+void RemoveImportLeftovers(std::string_view dictionaryFolderCp932,
+                           std::string_view soundFolderCp932) {
+    RemoveLeftoverTemporariesIn(dictionaryFolderCp932);
+    RemoveLeftoverTemporariesIn(soundFolderCp932);
 }
 
 WriteOutcome WriteDictionary(std::string_view pathCp932, std::string_view text, bool replace) {

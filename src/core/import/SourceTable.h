@@ -48,6 +48,20 @@ public:
     // name of the file in the package that holds it.
     std::map<std::string, std::string> media;
 
+    // A flashcard package's notes come in note types, each with fields of
+    // its own, and sit in decks. Both lists are empty for other sources; for
+    // a package every row has its note type and its deck (indexes into
+    // them, in noteTypeOf and deckOf). The note types come most used first.
+    struct Group {
+        std::string name;
+        std::vector<std::string> fields; // a note type's fields; none for a deck
+        std::size_t rows = 0;
+    };
+    std::vector<Group> noteTypes;
+    std::vector<Group> decks;
+    std::vector<std::uint32_t> noteTypeOf;
+    std::vector<std::uint32_t> deckOf;
+
 private:
     std::string text_;
     std::vector<std::uint32_t> fieldStart_{0}; // one more than the fields

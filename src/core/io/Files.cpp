@@ -134,6 +134,103 @@ void RemoveLeftoverTemporaries(std::string_view pathCp932) {
         RemoveLeftoversOf(*target);
 }
 
+namespace {
+
+// Whether entry is a temporary name of some file: a name, the mark, and
+// the six letters and digits.
+bool IsAnyTemporaryName(std::string_view entry) {
+    const std::size_t tail = kTemporaryMark.size() + kTemporaryLetters.size();
+    return entry.size() > tail && IsTemporaryNameOf(entry, entry.substr(0, entry.size() - tail));
+}
+
+// Removes a temporary folder that a killed write left: ours, old enough,
+// not locked by a write in progress; the plain files in it first.
+void RemoveFolderIfLeftover(int dirFd, const char* name) {
+    Fd fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    if (NowForTemporaries() - st.st_mtime < kTemporaryGraceSeconds)
+        return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    struct stat now {};
+    if (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino)
+        return;
+    DIR* inside = ::fdopendir(::dup(fd.get()));
+    if (inside == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(inside)) {
+        struct stat file {};
+        if (::fstatat(::dirfd(inside), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(file.st_mode))
+            ::unlinkat(::dirfd(inside), entry->d_name, 0);
+    }
+    ::closedir(inside);
+    ::unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
+} // namespace
+
+void RemoveLeftoverTemporariesIn(std::string_view folderCp932) {
+    DIR* dir = ::opendir(ToSystemPath(folderCp932).c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsAnyTemporaryName(entry->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            RemoveFolderIfLeftover(::dirfd(dir), entry->d_name);
+        else
+            RemoveIfLeftover(::dirfd(dir), entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+TemporaryFolder::TemporaryFolder(std::string_view pathCp932) {
+    std::string system = ToSystemPath(pathCp932);
+    system += kTemporaryMark;
+    system += kTemporaryLetters;
+    if (::mkdtemp(system.data()) == nullptr)
+        return;
+    fd_.reset(::open(system.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd_.get() < 0 || ::flock(fd_.get(), LOCK_EX) != 0) {
+        ::rmdir(system.c_str());
+        fd_.reset(-1);
+        return;
+    }
+    // mkdtemp makes it for its owner alone; the folder it becomes gets the
+    // rights of one made the usual way.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_.get(), 0777 & ~mask);
+    // The letters mkdtemp chose are ASCII, the same in either form.
+    path_ = std::string(pathCp932) +
+            system.substr(system.size() - kTemporaryMark.size() - kTemporaryLetters.size());
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (path_.empty() || kept_)
+        return;
+    DIR* inside = ::fdopendir(::dup(fd_.get()));
+    if (inside != nullptr) {
+        while (const dirent* entry = ::readdir(inside)) {
+            struct stat file {};
+            if (::fstatat(::dirfd(inside), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(file.st_mode))
+                ::unlinkat(::dirfd(inside), entry->d_name, 0);
+        }
+        ::closedir(inside);
+    }
+    ::rmdir(ToSystemPath(path_).c_str());
+}
+
 TemporariesClock::TemporariesClock(Clock& clock)
     : previous_(ClockOfTemporaries().exchange(&clock)) {}
 
@@ -287,7 +384,9 @@ NewFileOutcome WriteNewFileAtomic(std::string_view pathCp932, std::string_view c
 std::optional<std::string> ReadSystemFileUpTo(std::string_view systemPath, std::uint64_t limit,
                                               bool& tooLarge) {
     tooLarge = false;
-    Fd fd(::open(std::string(systemPath).c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe put in the file's place cannot hold
+    // the program at its open; it is refused as no regular file.
+    Fd fd(::open(std::string(systemPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;

@@ -191,6 +191,36 @@ enum class SaveOutcome {
 // write that has not locked it yet).
 void RemoveLeftoverTemporaries(std::string_view pathCp932);
 
+// A temporary folder for what is put together before it goes to pathCp932
+// (the files of a folder, moved in once they are all there): named as a
+// temporary file of that path, made empty, and locked for as long as the
+// object lives, so that RemoveLeftoverTemporariesIn leaves it alone. When
+// the object goes, the folder goes with the plain files in it, unless Keep()
+// was called (it has then been renamed away). Path() is empty when the
+// folder could not be made.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(std::string_view pathCp932);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& Path() const { return path_; } // CP932
+    void Keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    Fd fd_;
+    bool kept_ = false;
+};
+
+// Removes what writes into the folder left behind when they were killed:
+// the temporary files of any file in it (as RemoveLeftoverTemporaries does
+// for one) and the temporary folders of TemporaryFolder, with the plain
+// files in them. The same care applies: only what this user owns, nothing
+// locked, nothing younger than a minute.
+void RemoveLeftoverTemporariesIn(std::string_view folderCp932);
+
 // Full path of the running program file, in CP932. Its folder is kept
 // (KeepSystemFolder), so that every file beside the program is found wherever
 // it is installed.

@@ -11,8 +11,6 @@
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
-#include "text/Cp932.h"
-#include "weak/WeakLineIndex.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,18 +21,6 @@
 
 namespace vokabo {
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kFields = 9;
-
-// 1 to 9 decimal digits.
-bool ParseCount(std::string_view text, std::int32_t& count) {
-    if (text.empty() || text.size() > 9 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
-    return ec == std::errc() && end == text.data() + text.size();
-}
 
 // Digits with at most one point between them: no sign, no exponent, nothing
 // a locale would write otherwise.
@@ -77,8 +63,8 @@ std::optional<std::int32_t> ParseDay(std::string_view text) {
     std::int32_t m = 0;
     std::int32_t d = 0;
     if (text.size() != 10 || text[4] != '/' || text[7] != '/' ||
-        !ParseCount(text.substr(0, 4), y) || !ParseCount(text.substr(5, 2), m) ||
-        !ParseCount(text.substr(8, 2), d) || y < 1900 || m < 1 || m > 12 || d < 1)
+        !ParseCountField(text.substr(0, 4), y) || !ParseCountField(text.substr(5, 2), m) ||
+        !ParseCountField(text.substr(8, 2), d) || y < 1900 || m < 1 || m > 12 || d < 1)
         return std::nullopt;
     const std::int32_t day = DayNumber(y, m, d);
     // The 31st of a month of 30 days is no date.
@@ -102,12 +88,12 @@ std::string FormatMemoryState(const MemoryState& s) {
     return out;
 }
 
-std::optional<MemoryState> ParseMemoryState(const std::string_view (&f)[6]) {
+std::optional<MemoryState> ParseMemoryState(std::span<const std::string_view, 6> f) {
     MemoryState s;
     const std::optional<std::int32_t> last = ParseDay(f[2]);
     const std::optional<std::int32_t> due = ParseDay(f[3]);
     if (!ParseDecimal(f[0], s.stability) || !ParseDecimal(f[1], s.difficulty) || !last || !due ||
-        !ParseCount(f[4], s.reviews) || !ParseCount(f[5], s.lapses))
+        !ParseCountField(f[4], s.reviews) || !ParseCountField(f[5], s.lapses))
         return std::nullopt;
     if (s.stability < 0.001 || s.stability > 36500 || s.difficulty < 1 || s.difficulty > 10 ||
         *due < *last || s.reviews < 1)
@@ -119,204 +105,15 @@ std::optional<MemoryState> ParseMemoryState(const std::string_view (&f)[6]) {
 
 // --- The file's lines ------------------------------------------------------
 
-std::string_view ReviewStateFile::Line(const Row& row) const {
-    const std::string& from = row.kind == Kind::Added ? added_ : text_;
-    return std::string_view(from).substr(row.start, row.length);
+bool ReviewStateLine::Read(std::span<const std::string_view, 6> fields, MemoryState& state) {
+    const std::optional<MemoryState> s = ParseMemoryState(fields);
+    if (s)
+        state = *s;
+    return s.has_value();
 }
 
-bool ReviewStateFile::NamesOf(const Row& row, std::string_view (&names)[3],
-                              std::vector<std::string>& scratch) const {
-    const std::string_view line = Line(row);
-    switch (row.kind) {
-    case Kind::Plain:
-        return CutPlain(line.substr(0, row.names), names);
-    case Kind::Quoted: {
-        std::string_view fields[kFields];
-        if (!CutQuoted(line, fields, scratch))
-            return false;
-        std::copy_n(fields, 3, names);
-        return true;
-    }
-    case Kind::Added:
-        return IsPlainLine(line) ? CutPlain(line, names) : CutQuoted(line, names, scratch);
-    case Kind::Foreign:
-        break;
-    }
-    return false;
-}
-
-std::size_t ReviewStateFile::FindSlot(std::uint32_t hash, std::string_view dictionary,
-                                      std::string_view word, std::string_view meaning) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::vector<std::string> scratch;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint32_t at = slots_[i];
-        if (at == 0)
-            return i;
-        const Row& row = rows_[at - 1];
-        std::string_view names[3];
-        if (row.hash == hash && NamesOf(row, names, scratch) && names[0] == dictionary &&
-            names[1] == word && names[2] == meaning)
-            return i;
-    }
-}
-
-void ReviewStateFile::Rehash(std::size_t slots) {
-    slots_.assign(slots, 0);
-    const std::size_t mask = slots - 1;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        if (rows_[r].kind == Kind::Foreign)
-            continue;
-        std::size_t i = rows_[r].hash & mask;
-        while (slots_[i] != 0)
-            i = (i + 1) & mask;
-        slots_[i] = static_cast<std::uint32_t>(r + 1);
-    }
-}
-
-void ReviewStateFile::Index(std::size_t row) {
-    ++entries_;
-    if ((entries_ + 1) * 2 > slots_.size()) {
-        Rehash(std::max<std::size_t>(16, slots_.size() * 2));
-        return;
-    }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = rows_[row].hash & mask;
-    while (slots_[i] != 0)
-        i = (i + 1) & mask;
-    slots_[i] = static_cast<std::uint32_t>(row + 1);
-}
-
-void ReviewStateFile::Parse(std::string&& text) {
-    text_ = std::move(text);
-    added_.clear();
-    rows_.clear();
-    slots_.assign(16, 0);
-    entries_ = 0;
-    changed_ = false;
-    std::vector<std::string> scratch;
-    std::size_t at = 0;
-    while (at < text_.size()) {
-        std::size_t end = text_.find('\n', at);
-        const std::size_t next = end == std::string::npos ? text_.size() : end + 1;
-        if (end == std::string::npos)
-            end = text_.size();
-        std::size_t length = end - at;
-        if (length > 0 && text_[at + length - 1] == '\r')
-            --length;
-        Row row;
-        row.start = at;
-        row.length = static_cast<std::uint32_t>(std::min<std::size_t>(length, UINT32_MAX));
-        at = next;
-        const std::string_view line = Line(row);
-        std::string_view fields[kFields];
-        if (length >= UINT32_MAX || line.starts_with('#')) {
-            rows_.push_back(row);
-            continue;
-        }
-        if (IsPlainLine(line)) {
-            if (CutPlain(line, fields)) {
-                row.kind = Kind::Plain;
-                row.names =
-                    static_cast<std::uint32_t>(fields[2].data() + fields[2].size() - line.data());
-            }
-        } else if (CutQuoted(line, fields, scratch)) {
-            row.kind = Kind::Quoted;
-        }
-        if (row.kind != Kind::Foreign) {
-            const std::string_view state[6] = {fields[3], fields[4], fields[5],
-                                               fields[6], fields[7], fields[8]};
-            const std::optional<MemoryState> s = ParseMemoryState(state);
-            row.hash = EntryKeyHash(fields[0], fields[1], fields[2]);
-            // A second line of an entry is kept as it stands; the first counts.
-            if (!s || fields[0].empty() ||
-                slots_[FindSlot(row.hash, fields[0], fields[1], fields[2])] != 0) {
-                row.kind = Kind::Foreign;
-            } else {
-                row.state = *s;
-            }
-        }
-        rows_.push_back(row);
-        if (row.kind != Kind::Foreign)
-            Index(rows_.size() - 1);
-    }
-}
-
-const MemoryState* ReviewStateFile::Find(std::string_view dictionary, std::string_view word,
-                                         std::string_view meaning) const {
-    if (slots_.empty())
-        return nullptr;
-    const std::uint32_t at =
-        slots_[FindSlot(EntryKeyHash(dictionary, word, meaning), dictionary, word, meaning)];
-    return at == 0 ? nullptr : &rows_[at - 1].state;
-}
-
-void ReviewStateFile::Set(std::string_view dictionary, std::string_view word,
-                          std::string_view meaning, const MemoryState& state) {
-    changed_ = true;
-    if (slots_.empty())
-        slots_.assign(16, 0);
-    const std::uint32_t hash = EntryKeyHash(dictionary, word, meaning);
-    const std::uint32_t at = slots_[FindSlot(hash, dictionary, word, meaning)];
-    if (at != 0) {
-        rows_[at - 1].state = state;
-        rows_[at - 1].changed = true;
-        return;
-    }
-    const std::string names = EntryFields(dictionary, word, meaning);
-    Row row;
-    row.kind = Kind::Added;
-    row.start = added_.size();
-    row.length = static_cast<std::uint32_t>(names.size());
-    row.hash = hash;
-    row.changed = true;
-    row.state = state;
-    added_ += names;
-    rows_.push_back(row);
-    Index(rows_.size() - 1);
-}
-
-bool ReviewStateFile::WriteText(const ContentWrite& write) const {
-    // Lines are gathered into pieces of some 64 KB: a write a line would be
-    // a system call a line.
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string piece;
-    piece.reserve(kPiece + 256);
-    std::vector<std::string> scratch;
-    for (const Row& row : rows_) {
-        if (piece.size() >= kPiece) {
-            if (!write(piece))
-                return false;
-            piece.clear();
-        }
-        const std::string_view line = Line(row);
-        if (!row.changed) {
-            piece += line;
-        } else {
-            if (row.kind == Kind::Plain) {
-                piece += line.substr(0, row.names);
-            } else if (row.kind == Kind::Quoted) {
-                std::string_view names[3];
-                NamesOf(row, names, scratch);
-                piece += EntryFields(names[0], names[1], names[2]);
-            } else {
-                piece += line;
-            }
-            piece += ',';
-            piece += FormatMemoryState(row.state);
-        }
-        piece += kLineEnd;
-    }
-    return piece.empty() || write(piece);
-}
-
-std::string ReviewStateFile::Text() const {
-    std::string text;
-    WriteText([&](std::string_view piece) {
-        text += piece;
-        return true;
-    });
-    return text;
+void ReviewStateLine::Write(const MemoryState& state, std::string& out) {
+    out += FormatMemoryState(state);
 }
 
 // --- The states of a session ----------------------------------------------
@@ -408,14 +205,7 @@ SaveOutcome ReviewStates::SaveStates() {
 }
 
 std::string ReviewStates::SaveErrorText(SaveOutcome outcome) const {
-    const char* why = "復習の記録の保存に失敗しました。書込み権限がないか、ディスクの容量が"
-                      "不足している可能性があります。";
-    if (outcome == SaveOutcome::Unreadable)
-        why = "復習の記録のファイルを読み込めないため、復習の記録を保存できませんでした。";
-    else if (outcome == SaveOutcome::Busy)
-        why = "復習の記録の保存に失敗しました。同時に起動しているこのプログラムがファイルを"
-              "使ったまま応答しません。復習の記録は次の保存で書き込みます。";
-    return Sjis(why) + Sjis("\n復習の記録のファイル:") + fileName_;
+    return ResaveErrorText(outcome, "復習の記録", fileName_);
 }
 
 const std::vector<ReviewStates::DueLine>& ReviewStates::DueLines(const std::string& dictionary,
@@ -457,7 +247,7 @@ std::vector<ReviewStates::DueLine> ReviewStates::FindDueLines(const std::string&
                           if (filter.empty())
                               filter.resize(kBits / 64);
                           dueEntries.emplace(EntryKey(word, meaning), s.dueDay);
-                          const std::uint32_t h = WeakLineIndex::EntryHash(word, meaning) % kBits;
+                          const std::uint32_t h = EntryHash(word, meaning) % kBits;
                           filter[h / 64] |= std::uint64_t{1} << (h % 64);
                       });
     if (dueEntries.empty())
@@ -471,7 +261,7 @@ std::vector<ReviewStates::DueLine> ReviewStates::FindDueLines(const std::string&
         if (!meaning)
             continue;
         const std::string_view word = *CommaTextField(line, 0, scratchWord);
-        const std::uint32_t h = WeakLineIndex::EntryHash(word, *meaning) % kBits;
+        const std::uint32_t h = EntryHash(word, *meaning) % kBits;
         if (!(filter[h / 64] >> (h % 64) & 1))
             continue;
         const auto found = dueEntries.find(EntryKey(word, *meaning));
@@ -491,13 +281,14 @@ std::vector<std::int64_t> ReviewStates::Forecast(const std::optional<std::string
                                                  std::int32_t days) const {
     std::vector<std::int64_t> counts(static_cast<std::size_t>(std::max(days, 0)), 0);
     const std::int32_t today = Today();
-    states_.ForEach([&](std::string_view name, const MemoryState& s) {
-        if (dictionary && name != *dictionary)
-            return;
-        const std::int64_t in = std::max<std::int64_t>(std::int64_t{s.dueDay} - today, 0);
-        if (in < days)
-            ++counts[static_cast<std::size_t>(in)];
-    });
+    states_.ForEach(
+        [&](std::string_view name, std::string_view, std::string_view, const MemoryState& s) {
+            if (dictionary && name != *dictionary)
+                return;
+            const std::int64_t in = std::max<std::int64_t>(std::int64_t{s.dueDay} - today, 0);
+            if (in < days)
+                ++counts[static_cast<std::size_t>(in)];
+        });
     return counts;
 }
 
@@ -505,13 +296,14 @@ std::optional<double>
 ReviewStates::ObservedRetention(const std::optional<std::string>& dictionary) const {
     std::int64_t reviews = 0;
     std::int64_t lapses = 0;
-    states_.ForEach([&](std::string_view name, const MemoryState& s) {
-        if (dictionary && name != *dictionary)
-            return;
-        // An entry's first review is of nothing learnt yet, and no lapse.
-        reviews += s.reviews - 1;
-        lapses += s.lapses;
-    });
+    states_.ForEach(
+        [&](std::string_view name, std::string_view, std::string_view, const MemoryState& s) {
+            if (dictionary && name != *dictionary)
+                return;
+            // An entry's first review is of nothing learnt yet, and no lapse.
+            reviews += s.reviews - 1;
+            lapses += s.lapses;
+        });
     if (reviews <= 0)
         return std::nullopt;
     return std::clamp(1.0 - static_cast<double>(lapses) / static_cast<double>(reviews), 0.0, 1.0);

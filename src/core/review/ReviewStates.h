@@ -12,17 +12,19 @@
 // reviews, lapses. Saved as the weak words' marks are: under the history's
 // lock and then its own, read again, this session's answers applied to what
 // it holds now, replaced through a temporary file; lines it does not
-// understand are kept byte for byte; a file that is there but cannot be read
-// is never replaced.
+// understand, and a second line of an entry (the first counts), are kept byte
+// for byte; a file that is there but cannot be read is never replaced.
 #pragma once
 
 #include "dictionary/LineList.h"
+#include "entries/EntryLineFile.h"
 #include "io/Files.h"
 #include "review/Fsrs.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,60 +42,22 @@ class TIniFileUnit;
 // "yyyy/mm/dd"; a state that is no state (a difficulty outside 1 to 10, a
 // date that is no date, a due date before the last review) reads as none.
 std::string FormatMemoryState(const MemoryState& state);
-std::optional<MemoryState> ParseMemoryState(const std::string_view (&fields)[6]);
+std::optional<MemoryState> ParseMemoryState(std::span<const std::string_view, 6> fields);
 std::string FormatDay(std::int32_t day);
 std::optional<std::int32_t> ParseDay(std::string_view text);
 
-// The file's lines: its bytes as read, and a small record per line.
-class ReviewStateFile {
-public:
-    void Parse(std::string&& text);
-    // The state of an entry, or none.
-    const MemoryState* Find(std::string_view dictionary, std::string_view word,
-                            std::string_view meaning) const;
-    // Sets an entry's state, adding its line at the end when it has none.
-    void Set(std::string_view dictionary, std::string_view word, std::string_view meaning,
-             const MemoryState& state);
-    // Whether a state was set since the parse.
-    bool Changed() const { return changed_; }
-    // The file's text: lines not changed as read, every line ended by CR LF.
-    bool WriteText(const ContentWrite& write) const;
-    std::string Text() const;
-    // Calls f(word, meaning, state) for each entry of the dictionary.
-    template <typename F> void ForEachOf(std::string_view dictionary, F f) const;
-    // Calls f(dictionary, state) for each entry.
-    template <typename F> void ForEach(F f) const;
-    std::size_t size() const { return entries_; }
-
-private:
-    enum class Kind : std::uint8_t { Foreign, Plain, Quoted, Added };
-    struct Row {
-        std::uint64_t start = 0;  // in text_, or in added_ for an added row
-        std::uint32_t length = 0; // the line, or the added row's names
-        std::uint32_t names = 0;  // a plain row: the length of its three names
-        std::uint32_t hash = 0;
-        Kind kind = Kind::Foreign;
-        bool changed = false;
-        MemoryState state;
-    };
-    std::string_view Line(const Row& row) const;
-    // The three names of an entry's row, views into its bytes or scratch.
-    bool NamesOf(const Row& row, std::string_view (&names)[3],
-                 std::vector<std::string>& scratch) const;
-    std::size_t FindSlot(std::uint32_t hash, std::string_view dictionary, std::string_view word,
-                         std::string_view meaning) const;
-    void Index(std::size_t row);
-    void Rehash(std::size_t slots);
-
-    std::string text_;
-    std::string added_;
-    std::vector<Row> rows_;
-    // Open addressing over the entries' rows: row number + 1, 0 for free.
-    std::vector<std::uint32_t> slots_;
-    std::size_t entries_ = 0;
-    bool changed_ = false;
-    mutable std::vector<std::string> scratch_;
+// A state's line after the entry's names: the six fields.
+struct ReviewStateLine {
+    using Value = MemoryState;
+    static constexpr std::size_t kFields = 6;
+    // A line whose state did not change is written as it was read.
+    static constexpr bool kWriteEntriesAnew = false;
+    static bool Read(std::span<const std::string_view, 6> fields, MemoryState& state);
+    static void Write(const MemoryState& state, std::string& out);
 };
+
+// The file's lines: its bytes as read, and a small row per line.
+using ReviewStateFile = EntryLineFile<ReviewStateLine>;
 
 class ReviewStates {
 public:
@@ -196,23 +160,5 @@ private:
 int BuildReviewProblemList(const std::vector<ReviewStates::DueLine>& due,
                            const TIniFileUnit& settings, RandomSource& random,
                            ProblemList& problems);
-
-template <typename F> void ReviewStateFile::ForEachOf(std::string_view dictionary, F f) const {
-    std::string_view names[3];
-    for (const Row& row : rows_) {
-        if (row.kind == Kind::Foreign || !NamesOf(row, names, scratch_) || names[0] != dictionary)
-            continue;
-        f(names[1], names[2], row.state);
-    }
-}
-
-template <typename F> void ReviewStateFile::ForEach(F f) const {
-    std::string_view names[3];
-    for (const Row& row : rows_) {
-        if (row.kind == Kind::Foreign || !NamesOf(row, names, scratch_))
-            continue;
-        f(names[0], row.state);
-    }
-}
 
 } // namespace vokabo

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "io/Files.h"
 #include "text/Cp932.h"
+#include "text/Lines.h"
 
 #include <algorithm>
 #include <climits>
@@ -80,20 +81,15 @@ struct NameEqual {
     bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
 };
 
-// The end of the line that starts at `start`, past its line end.
-std::size_t NextLine(std::string_view text, std::size_t start) {
-    std::size_t lf = text.find('\n', start);
-    return lf == std::string_view::npos ? text.size() : lf + 1;
+// Where the line after the one that starts at `start` starts.
+std::size_t NextLineStart(std::string_view text, std::size_t start) {
+    NextLine(text, start);
+    return start;
 }
 
-// The text of the line that starts at `start`, without its line end (LF, or
-// CR LF).
+// The text of the line that starts at `start`, without its line end.
 std::string_view LineText(std::string_view text, std::size_t start) {
-    std::size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos)
-        return text.substr(start);
-    std::size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
-    return text.substr(start, end - start);
+    return NextLine(text, start);
 }
 
 // The first section header line ("[name]" with blanks allowed before it) that
@@ -122,7 +118,7 @@ std::size_t NextHeader(std::string_view text, std::size_t from, std::string_view
                 *name = Trim(line.substr(1, close - 1));
             return start;
         }
-        p = NextLine(text, open);
+        p = NextLineStart(text, open);
     }
     return std::string_view::npos;
 }
@@ -280,10 +276,10 @@ ProfileFile::Section* ProfileFile::FindSection(std::string_view section) const {
     std::string_view name;
     std::size_t header = NextHeader(text, 0, &name);
     while (header != std::string_view::npos && !SameName(name, section))
-        header = NextHeader(text, NextLine(text, header), &name);
+        header = NextHeader(text, NextLineStart(text, header), &name);
     if (header != std::string_view::npos) {
         made->inFile = true;
-        const std::size_t begin = NextLine(text, header);
+        const std::size_t begin = NextLineStart(text, header);
         std::size_t end = NextHeader(text, begin, nullptr);
         if (end == std::string_view::npos)
             end = text.size();
@@ -293,7 +289,7 @@ ProfileFile::Section* ProfileFile::FindSection(std::string_view section) const {
         std::string_view previousKey;
         bool havePrevious = false;
         for (std::size_t start = begin; start < end;) {
-            const std::size_t next = NextLine(text, start);
+            const std::size_t next = NextLineStart(text, start);
             const std::string_view line = LineText(text, start);
             if (!Trim(line).empty())
                 made->insertAt = next;
@@ -356,7 +352,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         // A line written as it already stands (with a CR LF end) is no change.
         const std::size_t start = at->second;
         const std::string_view old =
-            std::string_view(text_).substr(start, NextLine(text_, start) - start);
+            std::string_view(text_).substr(start, NextLineStart(text_, start) - start);
         if (old.size() == text.size() + kCrLf.size() && old.starts_with(text) &&
             old.ends_with(kCrLf))
             replaced_.erase(start);
@@ -435,7 +431,7 @@ void ProfileFile::Save() const {
         } else {
             content += replace->second;
             content += kCrLf;
-            copied = NextLine(text, at);
+            copied = NextLineStart(text, at);
             ++replace;
         }
     }

@@ -32,15 +32,6 @@ void WeakLineIndex::Entries::Add(std::string_view word, std::string_view meaning
         hashes.push_back(EntryHash(word, meaning));
 }
 
-std::uint32_t WeakLineIndex::EntryHash(std::string_view word, std::string_view meaning) {
-    const std::size_t w = std::hash<std::string_view>{}(word);
-    const std::size_t m = std::hash<std::string_view>{}(meaning);
-    const std::uint64_t h =
-        (static_cast<std::uint64_t>(w) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(m);
-    const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
-    return folded == 0 ? 1 : folded;
-}
-
 bool WeakLineIndex::IsOfDictionary(const std::string& dictionary) const {
     return indexed_ && dictionary == dictionary_ && !text_.expired() && !spans_.expired();
 }

@@ -19,8 +19,8 @@ namespace vokabo {
 
 class WeakLineIndex {
 public:
-    // The weak entries of one dictionary: each its comma-text line of the
-    // word and the meaning, and its EntryHash.
+    // The weak entries of one dictionary: each its EntryKey, and its
+    // EntryHash (entries/EntryLines.h).
     struct Entries {
         std::unordered_set<std::string> keys;
         std::vector<std::uint32_t> hashes;
@@ -46,9 +46,6 @@ public:
 
     // The weak lines, in dictionary order.
     const std::vector<std::int32_t>& Lines() const { return weak_; }
-
-    // The hash of an entry: 0 is kept for a line of fewer than two fields.
-    static std::uint32_t EntryHash(std::string_view word, std::string_view meaning);
 
 private:
     // The lines indexed, or nothing when the list has gone.

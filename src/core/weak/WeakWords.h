@@ -7,20 +7,23 @@
 // The marks live in a file of their own beside the history file (the history
 // file's name with the extension ".weak"), CP932 comma text with CR LF, one
 // weak entry a line: dictionary, word, meaning, right answers in a row so far.
-// Lines that are no mark are kept as they stand. A save locks the history
-// file and then this one (LockedFile), reads it again, applies this session's
-// answers to what it holds now, so that another running copy's marks are
-// kept, and replaces it through a temporary file. A file that is there but
+// Lines that are no mark, and a second line of a marked entry (the first
+// counts), are kept as they stand. A save locks the history file and then
+// this one (LockedFile), reads it again, applies this session's answers to
+// what it holds now, so that another running copy's marks are kept, and
+// replaces it through a temporary file. A file that is there but
 // cannot be read is never replaced.
 #pragma once
 
 #include "dictionary/LineList.h"
+#include "entries/EntryLineFile.h"
 #include "io/Files.h"
 #include "weak/WeakLineIndex.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,34 +46,28 @@ struct WeakMark {
     bool operator==(const WeakMark&) const = default;
 };
 
-// The marks file's content: marks and the lines that are none, in file order.
-// Held as the file's bytes and a small record per line, so that a file of a
-// million marks takes little more memory than its bytes and is read without
-// cutting each line into strings.
-class WeakMarkFile {
-public:
-    // Takes the file's text (lines CR LF or LF; the last may lack its end).
-    // The lines are cut when first asked about: a start reads the file only
-    // to use it later, and the loaded dictionary's marks are found in the
-    // bytes without cutting the other lines.
-    void Parse(std::string_view text) { Parse(std::string(text)); }
-    void Parse(std::string&& text);
-    // Every line with CR LF: a changed mark's new text, a foreign line as it
-    // was read; marks taken away leave no line.
-    std::string Text() const;
-    // The same text given to write piece by piece, so that a save need not
-    // hold a second copy of a large file. False when write gave up.
-    bool WriteText(const ContentWrite& write) const;
-    // Whether Text() is the bytes Parse was given, found without making it.
-    bool TextIsReadBytes() const;
-    // The bytes Parse was given.
-    const std::string& ReadBytes() const { return text_; }
+// A mark's line after the entry's names: the right answers in a row so far.
+struct WeakMarkLine {
+    using Value = std::int32_t;
+    static constexpr std::size_t kFields = 1;
+    // Every mark is written from its fields (its count as plain digits).
+    static constexpr bool kWriteEntriesAnew = true;
+    static bool Read(std::span<const std::string_view, 1> fields, std::int32_t& count) {
+        return ParseCountField(fields[0], count);
+    }
+    static void Write(std::int32_t count, std::string& out);
+};
 
+// The marks file's content: marks and the lines that are none, in file order
+// (EntryLineFile: the file's bytes and a small row per line, cut when first
+// asked about).
+class WeakMarkFile : public EntryLineFile<WeakMarkLine> {
+public:
     // A wrong answer: the entry becomes weak, or its count starts again.
-    void Wrong(const std::string& dictionary, std::string_view word, std::string_view meaning);
+    void Wrong(std::string_view dictionary, std::string_view word, std::string_view meaning);
     // A right answer: counts toward knowing a weak entry; the mark goes when
     // the count reaches rightCount. Nothing for an entry that is not weak.
-    void Right(const std::string& dictionary, std::string_view word, std::string_view meaning,
+    void Right(std::string_view dictionary, std::string_view word, std::string_view meaning,
                std::int32_t rightCount);
 
     // The marks in file order (those taken away left out).
@@ -90,48 +87,6 @@ public:
     // A digest of the marks in file order (lines that are no mark and marks
     // taken away aside): two files with the same marks have the same digest.
     std::uint64_t MarksDigest() const;
-
-private:
-    enum class Kind : std::uint8_t {
-        Foreign, // kept as it was read: the whole line
-        Plain,   // a mark with no quote or blank: its fields before the count
-        Quoted,  // a mark cut by the comma-text rules: the whole line
-        Added,   // a mark of this session: its fields before the count, in added_
-    };
-    struct Row {
-        std::size_t start = 0;
-        std::uint32_t length = 0;
-        std::int32_t count = 0;
-        // The entry's KeyHash, so that a probe or a digest compares numbers
-        // and cuts no line.
-        std::uint32_t hash = 0;
-        Kind kind = Kind::Foreign;
-        bool gone = false;
-    };
-    // The fields of a quoted line, cut out; reused from line to line.
-    struct Scratch {
-        std::vector<std::string> split;
-    };
-    std::string_view Bytes(const Row& row) const;
-    // The dictionary, word and meaning of a mark's row; views into its bytes
-    // or into scratch.
-    void FieldsOf(const Row& row, std::string_view (&fields)[3], Scratch& scratch) const;
-    // Cuts the lines into rows and indexes the marks, once after Parse.
-    void Cut() const;
-    // The row of the entry's first mark, or none.
-    Row* Find(std::string_view dictionary, std::string_view word, std::string_view meaning);
-    std::size_t FindSlot(std::uint32_t hash, std::string_view dictionary, std::string_view word,
-                         std::string_view meaning, Scratch& scratch) const;
-    void Rehash(std::size_t slots);
-
-    std::string text_;  // the bytes read
-    std::string added_; // the fields of the marks this session added
-    // Filled by Cut, which const readers call too.
-    mutable bool cut_ = true;
-    mutable std::vector<Row> rows_;
-    // Open addressing over the marks: row number + 1, 0 for a free slot.
-    mutable std::vector<std::uint32_t> slots_;
-    mutable std::size_t marks_ = 0;
 };
 
 class WeakWords {

@@ -37,7 +37,8 @@ bool IsZstd(std::string_view bytes) {
 }
 
 // Unpacks a zstd stream, held to limit however large its header says it is.
-std::string Unzstd(std::string_view packed, std::uint64_t limit, const std::string& name) {
+std::string Unzstd(std::string_view packed, std::uint64_t limit, const std::string& name,
+                   const ProgressSink& progress) {
     std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> ctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
     std::string out;
     ZSTD_inBuffer in{packed.data(), packed.size(), 0};
@@ -54,6 +55,8 @@ std::string Unzstd(std::string_view packed, std::uint64_t limit, const std::stri
             throw ImportError(Kind::TooLarge, name);
         if (in.pos == in.size && buffer.pos == 0 && status != 0)
             throw ImportError(Kind::BrokenZip, name); // cut short
+        if (progress && !progress(0, 0))
+            throw ImportError(Kind::Cancelled);
     }
     return out;
 }
@@ -103,15 +106,38 @@ template <typename OnField> void ProtoFields(std::string_view data, OnField onFi
         throw ImportError(Kind::BrokenZip, "media");
 }
 
+// Why a statement stopped, as the learner is told it.
+[[noreturn]] void ThrowFor(sqlite3* db, int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_INTERRUPT:
+        throw ImportError(Kind::Cancelled);
+    case SQLITE_TOOBIG:
+    case SQLITE_NOMEM:
+        throw ImportError(Kind::TooLarge);
+    default:
+        throw ImportError(Kind::NotCollection, sqlite3_errmsg(db));
+    }
+}
+
+// SQLite's virtual machine steps between two looks at Cancel: well under a
+// millisecond of work.
+constexpr int kStepsBetweenLooks = 10000;
+
 class Database {
 public:
-    explicit Database(std::string& bytes) {
+    // progress is asked between steps of every statement, so that a schema
+    // built to run long (a generated column that works hard on each of many
+    // notes, say) ends at Cancel; done and total are what it is told.
+    Database(std::string& bytes, const ProgressSink& progress) : progress_(progress) {
         if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             throw ImportError(Kind::NotCollection);
         // A file from anywhere: its schema may not run functions of ours or
-        // change anything.
+        // change anything, and no value it makes may outgrow the collection.
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, static_cast<int>(kMaxCollectionBytes));
+        if (progress_)
+            sqlite3_progress_handler(db_, kStepsBetweenLooks, &Database::Look, this);
         // The collection's bytes are used in place, read only: no copy, no
         // temporary file.
         auto* data = reinterpret_cast<unsigned char*>(bytes.data());
@@ -127,8 +153,9 @@ public:
     class Statement {
     public:
         Statement(sqlite3* db, const char* sql) {
-            if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-                throw ImportError(Kind::NotCollection, sqlite3_errmsg(db));
+            const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+            if (rc != SQLITE_OK)
+                ThrowFor(db, rc);
         }
         ~Statement() { sqlite3_finalize(stmt_); }
         Statement(const Statement&) = delete;
@@ -138,7 +165,7 @@ public:
             if (rc == SQLITE_ROW)
                 return true;
             if (rc != SQLITE_DONE)
-                throw ImportError(Kind::NotCollection, sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+                ThrowFor(sqlite3_db_handle(stmt_), rc);
             return false;
         }
         std::string_view Text(int column) {
@@ -165,13 +192,39 @@ public:
         return s.Step();
     }
 
+    std::size_t done = 0;
+    std::size_t total = 0;
+
 private:
+    static int Look(void* self) {
+        auto* db = static_cast<Database*>(self);
+        return db->progress_(db->done, db->total) ? 0 : 1;
+    }
+
     sqlite3* db_ = nullptr;
+    const ProgressSink& progress_;
 };
+
+// A JSON object held in a text column of the older collections' col table.
+QJsonObject JsonColumn(Database& db, const char* column) {
+    const std::string sql = std::string("SELECT ") + column + " FROM col LIMIT 1";
+    auto s = db.Prepare(sql.c_str());
+    if (!s.Step())
+        return {};
+    const std::string_view json = s.Text(0);
+    return QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())))
+        .object();
+}
+
+std::string Utf8(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
 
 } // namespace
 
-AnkiPackage::AnkiPackage(const std::string& systemPath) : zip_(std::make_unique<Zip>()) {
+AnkiPackage::AnkiPackage(const std::string& systemPath, const ProgressSink& progress)
+    : zip_(std::make_unique<Zip>()), reading_(progress) {
     struct stat st {};
     if (::stat(systemPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw ImportError(Kind::Unreadable);
@@ -198,6 +251,12 @@ AnkiPackage::AnkiPackage(const std::string& systemPath) : zip_(std::make_unique<
     mediaCompressed_ = zstd;
     ReadCollection(ReadEntry(index, kMaxCollectionBytes, zstd));
     ReadMediaMap();
+    reading_ = nullptr;
+}
+
+void AnkiPackage::CheckCancel() const {
+    if (reading_ && !reading_(0, 0))
+        throw ImportError(Kind::Cancelled);
 }
 
 AnkiPackage::~AnkiPackage() = default;
@@ -242,6 +301,12 @@ std::string AnkiPackage::ReadEntry(std::int64_t index, std::uint64_t limit, bool
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
+        try {
+            CheckCancel();
+        } catch (...) {
+            zip_fclose(file);
+            throw;
+        }
     }
     // The checksum is checked at the close.
     if (zip_fclose(file) != 0)
@@ -250,7 +315,7 @@ std::string AnkiPackage::ReadEntry(std::int64_t index, std::uint64_t limit, bool
     if (got > packedLimit)
         throw ImportError(Kind::TooLarge, name);
     if (zstd)
-        return Unzstd(bytes, limit, name);
+        return Unzstd(bytes, limit, name, reading_);
     return bytes;
 }
 
@@ -262,48 +327,89 @@ void AnkiPackage::ReadCollection(std::string bytes) {
     // the whole file is here, so it is read as a plain one.
     bytes[18] = 1;
     bytes[19] = 1;
-    Database db(bytes);
+    Database db(bytes, reading_);
     if (!db.HasTable("notes"))
         throw ImportError(Kind::NotCollection);
 
-    // The columns are the fields of the note type most notes have.
-    std::int64_t mid = 0;
+    // Note types in the order of their use, most used first: their ids to
+    // their places.
+    std::map<std::int64_t, std::uint32_t> typeOf;
     {
-        auto s = db.Prepare("SELECT mid FROM notes GROUP BY mid ORDER BY count(*) DESC LIMIT 1");
-        if (s.Step())
-            mid = s.Int(0);
+        auto s = db.Prepare("SELECT mid, count(*) FROM notes GROUP BY mid ORDER BY 2 DESC, 1");
+        while (s.Step()) {
+            typeOf.emplace(s.Int(0), static_cast<std::uint32_t>(table_.noteTypes.size()));
+            SourceTable::Group type;
+            type.name = std::to_string(s.Int(0)); // unless the collection names it
+            db.total += static_cast<std::size_t>(s.Int(1));
+            table_.noteTypes.push_back(std::move(type));
+        }
     }
-    if (db.HasTable("fields")) {
-        auto s = db.Prepare("SELECT name FROM fields WHERE ntid=? ORDER BY ord");
-        s.Bind(1, mid);
-        while (s.Step())
-            table_.columnNames.emplace_back(s.Text(0));
-    } else {
-        auto s = db.Prepare("SELECT models FROM col LIMIT 1");
-        if (s.Step()) {
-            const std::string_view json = s.Text(0);
-            const QJsonObject models =
-                QJsonDocument::fromJson(
-                    QByteArray(json.data(), static_cast<qsizetype>(json.size())))
-                    .object();
-            QJsonArray fields =
-                models.value(QString::number(mid)).toObject().value("flds").toArray();
+    // Their names and fields: in tables of their own in the newer schema, as
+    // JSON in the col table in the older one.
+    if (db.HasTable("notetypes") && db.HasTable("fields")) {
+        auto types = db.Prepare("SELECT id, name FROM notetypes");
+        while (types.Step())
+            if (const auto found = typeOf.find(types.Int(0)); found != typeOf.end())
+                table_.noteTypes[found->second].name.assign(types.Text(1));
+        auto fields = db.Prepare("SELECT ntid, name FROM fields ORDER BY ntid, ord");
+        while (fields.Step())
+            if (const auto found = typeOf.find(fields.Int(0)); found != typeOf.end())
+                table_.noteTypes[found->second].fields.emplace_back(fields.Text(1));
+    } else if (db.HasTable("col")) {
+        const QJsonObject models = JsonColumn(db, "models");
+        for (auto it = models.begin(); it != models.end(); ++it) {
+            const auto found = typeOf.find(it.key().toLongLong());
+            if (found == typeOf.end())
+                continue;
+            const QJsonObject model = it.value().toObject();
+            SourceTable::Group& type = table_.noteTypes[found->second];
+            type.name = Utf8(model.value("name").toString());
             std::vector<std::pair<int, std::string>> named;
-            for (const QJsonValue& f : fields) {
-                const QJsonObject o = f.toObject();
-                const QByteArray name = o.value("name").toString().toUtf8();
-                named.emplace_back(o.value("ord").toInt(), std::string(name.constData()));
-            }
+            for (const QJsonValue& f : model.value("flds").toArray())
+                named.emplace_back(f.toObject().value("ord").toInt(),
+                                   Utf8(f.toObject().value("name").toString()));
             std::sort(named.begin(), named.end());
             for (auto& n : named)
-                table_.columnNames.push_back(std::move(n.second));
+                type.fields.push_back(std::move(n.second));
+        }
+    }
+    if (!table_.noteTypes.empty())
+        table_.columnNames = table_.noteTypes.front().fields;
+
+    // Deck names; the newer schema keeps a nested deck's path with 0x1F
+    // between its parts, the older one with "::".
+    std::map<std::int64_t, std::string> deckNames;
+    if (db.HasTable("decks")) {
+        auto s = db.Prepare("SELECT id, name FROM decks");
+        while (s.Step()) {
+            std::string name;
+            for (char c : s.Text(1))
+                name += c == kFieldSeparator ? std::string("::") : std::string(1, c);
+            deckNames[s.Int(0)] = std::move(name);
+        }
+    } else if (db.HasTable("col")) {
+        const QJsonObject decks = JsonColumn(db, "decks");
+        for (auto it = decks.begin(); it != decks.end(); ++it)
+            deckNames[it.key().toLongLong()] = Utf8(it.value().toObject().value("name").toString());
+    }
+    // A note's deck is its first card's (the home deck of a card that sits
+    // in a filtered deck for now).
+    std::map<std::int64_t, std::int64_t> deckOfNote;
+    if (db.HasTable("cards")) {
+        auto s = db.Prepare("SELECT nid, CASE WHEN odid != 0 THEN odid ELSE did END FROM cards "
+                            "ORDER BY nid, ord");
+        while (s.Step()) {
+            deckOfNote.emplace(s.Int(0), s.Int(1));
+            if (deckOfNote.size() > kMaxRows)
+                throw ImportError(Kind::TooLarge);
         }
     }
 
-    auto notes = db.Prepare("SELECT flds FROM notes ORDER BY id");
+    std::map<std::int64_t, std::uint32_t> deckPlace;
+    auto notes = db.Prepare("SELECT id, mid, flds FROM notes ORDER BY id");
     std::size_t number = 0;
     while (notes.Step()) {
-        std::string_view fields = notes.Text(0);
+        std::string_view fields = notes.Text(2);
         for (;;) {
             const std::size_t cut = fields.find(kFieldSeparator);
             table_.AddField(fields.substr(0, cut));
@@ -312,8 +418,40 @@ void AnkiPackage::ReadCollection(std::string bytes) {
             fields.remove_prefix(cut + 1);
         }
         table_.EndRow(++number);
+        db.done = number;
         if (table_.RowCount() > kMaxRows)
             throw ImportError(Kind::TooLarge);
+        // The types were counted by the same table: a note whose type was
+        // not counted means the table changed under the query.
+        const auto type = typeOf.find(notes.Int(1));
+        if (type == typeOf.end())
+            throw ImportError(Kind::NotCollection);
+        table_.noteTypeOf.push_back(type->second);
+        ++table_.noteTypes[type->second].rows;
+        const auto deck = deckOfNote.find(notes.Int(0));
+        const std::int64_t deckId = deck == deckOfNote.end() ? 0 : deck->second;
+        const auto place =
+            deckPlace.emplace(deckId, static_cast<std::uint32_t>(deckPlace.size())).first;
+        table_.deckOf.push_back(place->second);
+    }
+    if (table_.RowCount() == 0)
+        table_.noteTypes.clear();
+
+    // The decks as the flashcard program lists them, by name.
+    std::vector<std::pair<std::string, std::uint32_t>> byName;
+    for (const auto& [id, place] : deckPlace) {
+        const auto named = deckNames.find(id);
+        byName.emplace_back(named != deckNames.end() ? named->second : std::to_string(id), place);
+    }
+    std::sort(byName.begin(), byName.end());
+    std::vector<std::uint32_t> sorted(byName.size());
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        sorted[byName[i].second] = static_cast<std::uint32_t>(i);
+        table_.decks.push_back({byName[i].first, {}, 0});
+    }
+    for (std::uint32_t& deck : table_.deckOf) {
+        deck = sorted[deck];
+        ++table_.decks[deck].rows;
     }
     table_.html = true;
 }
@@ -336,7 +474,8 @@ void AnkiPackage::ReadMediaMap() {
     }
     // The current format: zstd, then a list of entries (field 1), each with
     // its name (1); its place in the list is its name in the zip.
-    const std::string list = IsZstd(bytes) ? Unzstd(bytes, kMaxMediaMapBytes, "media") : bytes;
+    const std::string list =
+        IsZstd(bytes) ? Unzstd(bytes, kMaxMediaMapBytes, "media", reading_) : bytes;
     std::size_t n = 0;
     ProtoFields(list, [&](std::uint32_t number, std::string_view entry, std::uint64_t) {
         if (number != 1)

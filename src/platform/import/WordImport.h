@@ -20,8 +20,11 @@ public:
     enum class Format { Text, Vocabulary, Package };
 
     // Reads the file at its system path; its format is told by its first
-    // bytes (a zip, XML), else by its extension. Throws ImportError.
-    static std::unique_ptr<WordSource> Open(const std::string& systemPath);
+    // bytes (a zip, XML), else by its extension. Throws ImportError:
+    // NotAFile, without waiting, for a named pipe, a device or a folder;
+    // Cancelled when progress says so while a package is read.
+    static std::unique_ptr<WordSource> Open(const std::string& systemPath,
+                                            const ProgressSink& progress = {});
     ~WordSource();
 
     Format format() const { return format_; }
@@ -51,15 +54,15 @@ struct ImportOutcome {
     ImportSummary summary;
 };
 
-// Writes the dictionary the request names. Exists, with nothing written,
-// when the dictionary is there and replace is false; Cancelled, with nothing
-// left behind, when progress says so. Throws ImportError for a failure,
-// having taken away whatever it wrote.
+// Writes the dictionary the request names, and moves its sounds into their
+// subfolder once it is written. Exists, with nothing written, when the
+// dictionary is there and replace is false; Cancelled, with nothing left
+// behind, when progress says so. Throws ImportError for a failure (BadName
+// for a file name whose sound subfolder would be no child of the sound
+// folder), and lets any other exception through, having taken away whatever
+// it wrote either way: a dictionary that is replaced keeps its text and its
+// sounds unless the new one is written.
 ImportOutcome RunImport(WordSource& source, const ImportRequest& request,
                         const ProgressSink& progress = {});
-
-// The name of the sound subfolder for a dictionary path: its file name
-// without ".csv" (CP932).
-std::string SoundSubfolderFor(const std::string& dictionaryPath);
 
 } // namespace vokabo::import

@@ -4,6 +4,7 @@
 #include "import/NewDictionary.h"
 #include "io/Files.h"
 #include "platform/import/WordImport.h"
+#include "ui/import/PackageChoice.h"
 #include "ui/look/DialogLook.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/QtText.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <optional>
 
 namespace vokabo {
@@ -67,6 +69,8 @@ bool RunWithProgress(QWidget* owner, const QString& label, int delayMs,
     progress.setValue(0);
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    // Told at once, not at the next tick: the work stops at its next report.
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] { cancelled = true; });
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -93,6 +97,18 @@ QString ColumnName(const import::SourceTable& table, std::size_t column) {
 
 } // namespace
 
+QString ImportErrorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const import::ImportError& e) {
+        return Utf8(e.Message());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("メモリが足りません。");
+    } catch (...) {
+        return QStringLiteral("思いがけないエラーのため取り込めませんでした。");
+    }
+}
+
 ImportPrompts MessageBoxPrompts(QWidget* owner) {
     ImportPrompts prompts;
     prompts.askReplace = [owner](const QString& question) {
@@ -115,13 +131,18 @@ std::unique_ptr<ImportDialog> ImportDialog::Create(const QString& sourcePath,
         const QByteArray path = QFile::encodeName(sourcePath);
         const bool cancelled =
             RunWithProgress(owner, QStringLiteral("単語リストを読み込んでいます..."),
-                            prompts.progressDelayMs, [&](const import::ProgressSink&) {
-                                source = import::WordSource::Open(path.toStdString());
+                            prompts.progressDelayMs, [&](const import::ProgressSink& progress) {
+                                source = import::WordSource::Open(path.toStdString(), progress);
                             });
         if (cancelled)
             return nullptr;
     } catch (const import::ImportError& e) {
-        prompts.showError(Utf8(e.Message()));
+        if (e.kind() == import::ImportError::Kind::Cancelled)
+            return nullptr;
+        prompts.showError(ImportErrorText(std::current_exception()));
+        return nullptr;
+    } catch (...) {
+        prompts.showError(ImportErrorText(std::current_exception()));
         return nullptr;
     }
     return std::unique_ptr<ImportDialog>(
@@ -143,27 +164,36 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     from->setObjectName(QStringLiteral("Label_Source"));
     layout->addWidget(from);
 
-    auto* form = new QFormLayout;
-    word_ = new QComboBox(this);
-    word_->setObjectName(QStringLiteral("ComboBox_Word"));
-    meaning_ = new QComboBox(this);
-    meaning_->setObjectName(QStringLiteral("ComboBox_Meaning"));
-    const std::size_t columns = std::max<std::size_t>(table.ColumnCount(), 1);
-    for (std::size_t c = 0; c < columns; ++c) {
-        word_->addItem(ColumnName(table, c));
-        meaning_->addItem(ColumnName(table, c));
-    }
     const import::ColumnChoice initial = import::DefaultColumns(table);
-    word_->setCurrentIndex(static_cast<int>(std::min(initial.word, columns - 1)));
-    meaning_->setCurrentIndex(static_cast<int>(std::min(initial.meaning, columns - 1)));
-    form->addRow(QStringLiteral("単語(&W):"), word_);
-    form->addRow(QStringLiteral("意味(&M):"), meaning_);
-    header_ = new QCheckBox(QStringLiteral("1 行目は列名(&H)"), this);
-    header_->setObjectName(QStringLiteral("CheckBox_Header"));
-    header_->setEnabled(table.firstRowMayBeHeader);
-    header_->setChecked(initial.firstRowIsHeader);
-    form->addRow(QString(), header_);
-    layout->addLayout(form);
+    if (!table.noteTypes.empty()) {
+        package_ = new PackageChoice(table, initial, this);
+        layout->addWidget(package_);
+        connect(package_, &PackageChoice::changed, this, &ImportDialog::FillPreview);
+    } else {
+        auto* form = new QFormLayout;
+        word_ = new QComboBox(this);
+        word_->setObjectName(QStringLiteral("ComboBox_Word"));
+        meaning_ = new QComboBox(this);
+        meaning_->setObjectName(QStringLiteral("ComboBox_Meaning"));
+        const std::size_t columns = std::max<std::size_t>(table.ColumnCount(), 1);
+        for (std::size_t c = 0; c < columns; ++c) {
+            word_->addItem(ColumnName(table, c));
+            meaning_->addItem(ColumnName(table, c));
+        }
+        word_->setCurrentIndex(static_cast<int>(std::min(initial.word, columns - 1)));
+        meaning_->setCurrentIndex(static_cast<int>(std::min(initial.meaning, columns - 1)));
+        form->addRow(QStringLiteral("単語(&W):"), word_);
+        form->addRow(QStringLiteral("意味(&M):"), meaning_);
+        header_ = new QCheckBox(QStringLiteral("1 行目は列名(&H)"), this);
+        header_->setObjectName(QStringLiteral("CheckBox_Header"));
+        header_->setEnabled(table.firstRowMayBeHeader);
+        header_->setChecked(initial.firstRowIsHeader);
+        form->addRow(QString(), header_);
+        layout->addLayout(form);
+        connect(word_, &QComboBox::activated, this, &ImportDialog::FillPreview);
+        connect(meaning_, &QComboBox::activated, this, &ImportDialog::FillPreview);
+        connect(header_, &QCheckBox::clicked, this, &ImportDialog::FillPreview);
+    }
 
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("ListView_Preview"));
@@ -177,8 +207,8 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     auto* nameRow = new QFormLayout;
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("Edit_FileName"));
-    fileName_->setText(
-        ToQt(import::DefaultDictionaryName(QFile::encodeName(sourcePath).toStdString())));
+    fileName_->setText(ToQt(import::DefaultDictionaryName(
+        QFile::encodeName(sourcePath).toStdString(), places_.dictionaryFolder)));
     nameRow->addRow(QStringLiteral("辞書ファイル名(&F):"), fileName_);
     layout->addLayout(nameRow);
 
@@ -189,9 +219,6 @@ ImportDialog::ImportDialog(std::unique_ptr<import::WordSource> source, const QSt
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &ImportDialog::Import);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(word_, &QComboBox::activated, this, &ImportDialog::FillPreview);
-    connect(meaning_, &QComboBox::activated, this, &ImportDialog::FillPreview);
-    connect(header_, &QCheckBox::clicked, this, &ImportDialog::FillPreview);
 
     FillPreview();
     CenterOnScreen(this);
@@ -202,6 +229,8 @@ ImportDialog::~ImportDialog() = default;
 // The return type trails: clang-format takes a line that begins with
 // "import::" for a module import and mangles the body.
 auto ImportDialog::Choice() const -> import::ColumnChoice {
+    if (package_ != nullptr)
+        return package_->choice();
     import::ColumnChoice choice;
     choice.word = static_cast<std::size_t>(std::max(word_->currentIndex(), 0));
     choice.meaning = static_cast<std::size_t>(std::max(meaning_->currentIndex(), 0));
@@ -209,8 +238,33 @@ auto ImportDialog::Choice() const -> import::ColumnChoice {
     return choice;
 }
 
+// Made on a thread of its own, as the import is: a list whose rows are
+// mostly skipped is read far for its first rows, and the window answers and
+// Cancel stops that meanwhile. A change of the columns while a preview is
+// made starts the next one once it is done, never one inside the other.
 void ImportDialog::FillPreview() {
-    const auto rows = import::PreviewRows(source_->Table(), Choice(), kPreviewRows);
+    if (previewing_) {
+        previewAgain_ = true;
+        return;
+    }
+    previewing_ = true;
+    std::vector<std::vector<std::string>> rows;
+    do {
+        previewAgain_ = false;
+        const import::ColumnChoice choice = Choice();
+        rows.clear();
+        try {
+            RunWithProgress(this, QStringLiteral("見本を読み込んでいます..."),
+                            prompts_.progressDelayMs, [&](const import::ProgressSink& progress) {
+                                rows = import::PreviewRows(source_->Table(), choice, kPreviewRows,
+                                                           progress);
+                            });
+        } catch (...) {
+            rows.clear();
+            prompts_.showError(ImportErrorText(std::current_exception()));
+        }
+    } while (previewAgain_);
+    previewing_ = false;
     preview_->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < 2 && c < rows[r].size(); ++c)
@@ -219,13 +273,13 @@ void ImportDialog::FillPreview() {
 }
 
 void ImportDialog::Import() {
-    const std::optional<std::string> typed =
-        import::TypedDictionaryName(fileName_->text().toStdString());
-    if (!typed) {
-        prompts_.showError(QStringLiteral("辞書ファイル名を入力してください。"));
+    const import::DictionaryName typed =
+        import::CheckDictionaryName(fileName_->text().toStdString());
+    if (typed.problem != import::NameProblem::None) {
+        prompts_.showError(Utf8(import::NameProblemMessage(typed.problem)));
         return;
     }
-    const QString name = QString::fromStdString(*typed);
+    const QString name = QString::fromStdString(typed.name);
     import::ImportRequest request;
     request.choice = Choice();
     request.dictionaryPath = places_.dictionaryFolder + "/" + FromQt(name);
@@ -247,8 +301,8 @@ void ImportDialog::Import() {
                             });
             if (outcome.result == import::ImportOutcome::Result::Cancelled)
                 return;
-        } catch (const import::ImportError& e) {
-            prompts_.showError(Utf8(e.Message()));
+        } catch (...) {
+            prompts_.showError(ImportErrorText(std::current_exception()));
             return;
         }
         if (outcome.result == import::ImportOutcome::Result::Exists) {

@@ -1,12 +1,13 @@
 // The preview of a word list being brought in: its first rows as they will
-// be written, the choice of the word and meaning columns (languages, note
-// fields), the new dictionary's file name, and on OK the import itself with
-// a progress dialog for work over half a second and the summary box.
+// be written, the choice of the word and meaning columns (languages; for a
+// flashcard package the deck and each note type's fields), the new dictionary's file name, and on
+// OK the import itself with a progress dialog for work over half a second and the summary box.
 #pragma once
 
 #include "import/DictionaryMapping.h"
 
 #include <QDialog>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ class QLineEdit;
 class QTableWidget;
 
 namespace vokabo {
+
+class PackageChoice;
 
 namespace import {
 class WordSource;
@@ -38,6 +41,11 @@ struct ImportPrompts {
     int progressDelayMs = 500;
 };
 ImportPrompts MessageBoxPrompts(QWidget* owner);
+
+// The one message for whatever stopped reading or writing a word list: the
+// import's own text, or a plain one for a fault that is not the import's,
+// never the raw text of an exception.
+QString ImportErrorText(std::exception_ptr error);
 
 class ImportDialog : public QDialog {
     Q_OBJECT
@@ -68,8 +76,13 @@ private:
     QComboBox* word_ = nullptr;
     QComboBox* meaning_ = nullptr;
     QCheckBox* header_ = nullptr;
+    // A flashcard package's deck and note types, in place of the three above.
+    PackageChoice* package_ = nullptr;
     QTableWidget* preview_ = nullptr;
     QLineEdit* fileName_ = nullptr;
+    // A preview is being made; another was asked for meanwhile.
+    bool previewing_ = false;
+    bool previewAgain_ = false;
 };
 
 } // namespace vokabo

@@ -8,9 +8,14 @@
 #include "import/HtmlText.h"
 #include "import/NewDictionary.h"
 #include "io/Files.h"
+#include "io/TemporariesClock.h"
 #include "support/TempFolder.h"
+#include "support/TestClock.h"
 #include "text/Cp932.h"
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -179,12 +184,34 @@ TEST(ImportMapping, HtmlFieldsBecomePlainText) {
         {"a <!-- note --> b", "a b"},
         {"1 < 2 & 3", "1 < 2 & 3"},
         {"&bogus; &#xZZ;", "&bogus; &#xZZ;"},
+        // What follows a '<', '&' or "[sound:" with nothing to close it is
+        // text; the one that can close is still found after many that cannot.
+        {"a < b <i>c</i>", "a c"},
+        {"<b>x</b> < y <", "x < y <"},
+        {"&&amp;& &verylongentityname; &#x41;", "&&& &verylongentityname; A"},
+        {"[sound:a [sound:b] c", "c"},
+        {"x [sound:y", "x [sound:y"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HtmlToText(c.html), c.text) << c.html;
     std::vector<std::string> sounds;
     HtmlToText("<i>x</i>[sound:a b.mp3] [sound:c.ogg]", &sounds);
     EXPECT_EQ(sounds, (std::vector<std::string>{"a b.mp3", "c.ogg"}));
+
+    // Long fields of what cannot close (a benchmark, html_text_bench, times
+    // them): read to the same text as short ones.
+    std::string lone, amps, tags;
+    for (int i = 0; i < 20000; ++i) {
+        lone += "a < ";
+        amps += "R&D ";
+        tags += "[sound:x ";
+    }
+    // (EXPECT_TRUE: a mismatch would print the fields whole.)
+    EXPECT_TRUE(HtmlToText("<div>end</div>" + lone) == "end " + lone.substr(0, lone.size() - 1));
+    EXPECT_TRUE(HtmlToText(amps) == amps.substr(0, amps.size() - 1));
+    sounds.clear();
+    EXPECT_TRUE(TakeSoundTags("[sound:z.mp3]" + tags, &sounds) == tags.substr(0, tags.size() - 1));
+    EXPECT_EQ(sounds, std::vector<std::string>{"z.mp3"});
 }
 
 TEST(ImportMapping, SoundsComeAlongUnderTheSubfolderAndNeverLeaveIt) {
@@ -217,6 +244,74 @@ TEST(ImportMapping, SoundsComeAlongUnderTheSubfolderAndNeverLeaveIt) {
     }
 }
 
+// A package's notes as its reader leaves them: the second note type keeps
+// the word second and the sound in a field of its own.
+SourceTable MixedPackage() {
+    SourceTable table = TableOf({{"apple[sound:apple.wav]", "りんご"},
+                                 {"窓", "window", "[sound:window.wav]"},
+                                 {"dog", "犬"},
+                                 {"猫", "cat", ""},
+                                 {"pear", "梨[sound:pear.wav]"}},
+                                true);
+    table.noteTypes = {{"Basic", {"Front", "Back"}, 3}, {"Vocab", {"Meaning", "Word", "Audio"}, 2}};
+    table.decks = {{"English", {}, 3}, {"Extra", {}, 2}};
+    table.noteTypeOf = {0, 1, 0, 1, 0};
+    table.deckOf = {0, 0, 1, 1, 0};
+    table.columnNames = table.noteTypes[0].fields;
+    return table;
+}
+
+TEST(ImportMapping, EachNoteTypeByItsOwnFieldsAndTheChosenDeck) {
+    const SourceTable table = MixedPackage();
+    const ColumnChoice defaults = DefaultColumns(table);
+    ASSERT_EQ(defaults.noteTypes.size(), 2u);
+    EXPECT_EQ(defaults.noteTypes[1].word, 1u);
+    EXPECT_EQ(defaults.noteTypes[1].meaning, 0u);
+    EXPECT_EQ(defaults.deck, kAllDecks);
+
+    struct Case {
+        const char* name;
+        ColumnChoice choice;
+        std::vector<std::vector<std::string>> lines;
+        std::size_t leftOut;
+    };
+    ColumnChoice leaveOutVocab = defaults;
+    leaveOutVocab.noteTypes[1].leftOut = true;
+    ColumnChoice extraDeck = defaults;
+    extraDeck.deck = 1;
+    const Case cases[] = {
+        {"all decks",
+         defaults,
+         {{"apple", "りんご", "d\\apple.wav"},
+          {"window", "窓", "d\\window.wav"},
+          {"dog", "犬"},
+          {"cat", "猫"},
+          {"pear", "梨", "d\\pear.wav"}},
+         0},
+        {"a note type left out",
+         leaveOutVocab,
+         {{"apple", "りんご", "d\\apple.wav"}, {"dog", "犬"}, {"pear", "梨", "d\\pear.wav"}},
+         2},
+        {"one deck", extraDeck, {{"dog", "犬"}, {"cat", "猫"}}, 0},
+    };
+    SoundOptions options;
+    options.folder = "d";
+    options.playable = [](std::string_view) { return true; };
+    for (const Case& c : cases) {
+        const auto mapped = MapToDictionary(table, c.choice, options);
+        ASSERT_TRUE(mapped);
+        EXPECT_EQ(ReadBack(mapped->text), c.lines) << c.name;
+        EXPECT_EQ(mapped->summary.skippedNoteType, c.leftOut) << c.name;
+        std::vector<std::vector<std::string>> shown;
+        for (auto line : c.lines)
+            shown.push_back({line[0], line[1]});
+        EXPECT_EQ(PreviewRows(table, c.choice, 10), shown) << c.name;
+    }
+    ImportSummary summary;
+    summary.skippedNoteType = 2;
+    EXPECT_NE(SummaryText(summary).find("ノートタイプのノート 2 件"), std::string::npos);
+}
+
 TEST(ImportMapping, ProgressCanCancel) {
     std::vector<std::vector<std::string>> rows(20000, {"w", "m"});
     std::size_t calls = 0;
@@ -228,6 +323,22 @@ TEST(ImportMapping, ProgressCanCancel) {
                                         });
     EXPECT_FALSE(mapped);
     EXPECT_EQ(calls, 2u);
+
+    // The preview of a list whose rows are all skipped but the last reads
+    // far for it: told the rows read, it stops when told, with none found.
+    std::vector<std::vector<std::string>> sparse(20000, {"", "m"});
+    sparse.push_back({"w", "m"});
+    const SourceTable table = TableOf(sparse);
+    EXPECT_EQ(PreviewRows(table, ColumnChoice{}, 5).size(), 1u);
+    calls = 0;
+    const auto preview =
+        PreviewRows(table, ColumnChoice{}, 5, [&](std::size_t done, std::size_t total) {
+            EXPECT_EQ(total, 20001u);
+            EXPECT_LE(done, total);
+            return ++calls < 3;
+        });
+    EXPECT_TRUE(preview.empty());
+    EXPECT_EQ(calls, 3u);
 }
 
 TEST(NewDictionary, DefaultNameAndNoOverwriteWithoutConsent) {
@@ -258,20 +369,85 @@ TEST(NewDictionary, DefaultNameAndNoOverwriteWithoutConsent) {
 
 TEST(NewDictionary, TypedNameTakesBlanksOffAndEndsInCsv) {
     const std::pair<std::string, std::optional<std::string>> typed[] = {
-        {"words", "words.csv"},
-        {"  words.CSV\t", "words.CSV"},
-        {"\u3000単語\u3000", "単語.csv"},
-        {"\u00A0list.txt\u2003", "list.txt.csv"},
-        {"a.csv.bak", "a.csv.bak.csv"},
-        {".csv", ".csv"},
-        {"", std::nullopt},
-        {" \u3000 ", std::nullopt},
-        {".", std::nullopt},
-        {" .. ", std::nullopt},
-        {"sub/words", std::nullopt},
+        {"words", "words.csv"},           {"  words.CSV\t", "words.CSV"},
+        {"\u3000単語\u3000", "単語.csv"}, {"\u00A0list.txt\u2003", "list.txt.csv"},
+        {"a.csv.bak", "a.csv.bak.csv"},   {"a..csv", "a..csv"},
     };
     for (const auto& [text, name] : typed)
         EXPECT_EQ(TypedDictionaryName(text), name) << text;
+}
+
+// Checked on the name as made, ".csv" and all: "...csv" passes a look at
+// what was typed ("." and ".." are refused) but leaves ".." as its sounds'
+// subfolder, outside the sound folder.
+TEST(NewDictionary, NamesOutsideTheirFolderOrHiddenAreRefusedWithAMessage) {
+    using P = NameProblem;
+    const std::pair<std::string_view, P> typed[] = {
+        {"", P::Empty},
+        {" \u3000 ", P::Empty},
+        {".", P::LeadingDot},
+        {" .. ", P::LeadingDot},
+        {"...csv", P::LeadingDot},
+        {"..csv", P::LeadingDot},
+        {".csv", P::LeadingDot},
+        {".hidden", P::LeadingDot},
+        {"sub/words", P::HasFolder},
+        {"../Wave/x", P::HasFolder},
+        {"/etc/passwd", P::HasFolder},
+        {std::string_view("a\0b", 3), P::HasFolder},
+        {"words", P::None},
+    };
+    for (const auto& [text, problem] : typed) {
+        const DictionaryName checked = CheckDictionaryName(text);
+        EXPECT_EQ(checked.problem, problem) << text;
+        EXPECT_EQ(checked.name.empty(), problem != P::None) << text;
+        EXPECT_EQ(NameProblemMessage(problem).empty(), problem == P::None) << text;
+        EXPECT_EQ(TypedDictionaryName(text).has_value(), problem == P::None) << text;
+    }
+    EXPECT_EQ(NameProblemMessage(P::Empty), "辞書ファイル名を入力してください。");
+
+    // The sound subfolder of a dictionary's file name as it reaches the disk.
+    const std::pair<std::string, std::optional<std::string>> subfolders[] = {
+        {"Fruit.csv", "Fruit"},   {"Fruit.CSV", "Fruit"},
+        {"a..csv", "a."},         {Utf8ToCp932("表.csv"), Utf8ToCp932("表")},
+        {"x.txt", "x.txt"},       {"...csv", std::nullopt},
+        {"..csv", std::nullopt},  {".csv", std::nullopt},
+        {".x.csv", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [file, folder] : subfolders)
+        EXPECT_EQ(SoundSubfolderName(file), folder) << file;
+}
+
+// Two lists of one file name from different folders: the second's default
+// name is not the first's dictionary.
+TEST(NewDictionary, DefaultNameIsNotOneThatIsTaken) {
+    test::TempFolder folder;
+    const std::string dictionaries = folder.Path();
+    EXPECT_EQ(DefaultDictionaryName("/a/Words.apkg", dictionaries), "Words.csv");
+    folder.Write("Words.csv", "a,b\r\n");
+    EXPECT_EQ(DefaultDictionaryName("/b/Words.apkg", dictionaries), "Words (2).csv");
+    folder.Write("Words (2).csv", "a,b\r\n");
+    EXPECT_EQ(DefaultDictionaryName("/c/Words.txt", dictionaries), "Words (3).csv");
+    EXPECT_EQ(DefaultDictionaryName("/c/Other.txt", dictionaries), "Other.csv");
+}
+
+// What a killed import leaves: a half-written dictionary and a folder of
+// sounds that never moved in; an hour old, both go at the next start.
+TEST(NewDictionary, LeftoversOfAKilledImportAreRemoved) {
+    test::TempFolder folder;
+    for (const char* name : {"Dictionary/Fruit.csv.vokabo-tmp.Ab3dE9", "Dictionary/Mine.csv",
+                             "Wave/Fruit.vokabo-tmp.Qw3rty/apple.wav", "Wave/Mine/mine.wav"})
+        test::WriteBytes(folder.Path(name), "bytes");
+    test::TestClock clock;
+    const TemporariesClock inUse(clock);
+    clock.SetSeconds(std::time(nullptr) + 3600);
+    RemoveImportLeftovers(folder.Path("Dictionary"), folder.Path("Wave"));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder.Path()))
+        left.push_back(std::filesystem::relative(e.path(), folder.Path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Dictionary", "Dictionary/Mine.csv", "Wave",
+                                              "Wave/Mine", "Wave/Mine/mine.wav"}));
 }
 
 } // namespace

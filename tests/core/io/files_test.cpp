@@ -177,6 +177,66 @@ TEST_F(FilesTest, ALeftoversAgeIsReadOnTheClockInUse) {
     }
 }
 
+// A folder's clean-up (the dictionaries', the sounds'): the temporaries of
+// any file in it and the temporary folders a killed import left, the files
+// in them too; nothing else, nothing young, nothing a running copy holds.
+TEST_F(FilesTest, LeftoversOfAnyFileInAFolderAndTemporaryFoldersAreRemoved) {
+    MakeStale(dir_ / "Words.csv.vokabo-tmp.Ab3dE9");
+    MakeStale(dir_ / "表.csv.vokabo-tmp.000000");
+    fs::create_directory(dir_ / "Fruit.vokabo-tmp.Qw3rty");
+    MakeStale(dir_ / "Fruit.vokabo-tmp.Qw3rty" / "apple.wav");
+    MakeStale(dir_ / "Fruit.vokabo-tmp.Qw3rty" / "pear.wav.vokabo-tmp.zzzzzz");
+    fs::last_write_time(dir_ / "Fruit.vokabo-tmp.Qw3rty",
+                        fs::last_write_time(dir_ / "Fruit.vokabo-tmp.Qw3rty") -
+                            std::chrono::hours(1));
+    // The learner's: kept.
+    for (const char* name :
+         {"Words.csv", "Words.csv.bak", ".vokabo-tmp.Ab3dE9", "a.vokabo-tmp.Ab3"})
+        MakeStale(dir_ / name);
+    fs::create_directory(dir_ / "Fruit");
+    MakeStale(dir_ / "Fruit" / "apple.wav");
+    // A running import's folder, locked for as long as it lives, however old.
+    TemporaryFolder running(Path("Veg"));
+    ASSERT_FALSE(running.Path().empty());
+    const std::string runningName = fs::path(Cp932ToUtf8(running.Path())).filename().string();
+    ASSERT_EQ(runningName.substr(0, 15), "Veg.vokabo-tmp.");
+    MakeStale(fs::path(Cp932ToUtf8(running.Path())) / "carrot.wav");
+    test::TestClock clock;
+    const TemporariesClock inUse(clock);
+    clock.SetSeconds(std::time(nullptr) + 120);
+
+    RemoveLeftoverTemporariesIn(Path(""));
+    const std::vector<std::string> kept = {".vokabo-tmp.Ab3dE9", "Fruit",
+                                           runningName,          "Words.csv",
+                                           "Words.csv.bak",      "a.vokabo-tmp.Ab3"};
+    EXPECT_EQ(Names(), kept);
+    EXPECT_TRUE(fs::exists(dir_ / "Fruit" / "apple.wav"));
+    EXPECT_TRUE(fs::exists(dir_ / runningName / "carrot.wav"));
+}
+
+TEST_F(FilesTest, ATemporaryFolderGoesWithItsFilesUnlessKept) {
+    std::string made;
+    {
+        TemporaryFolder folder(Path("Fruit"));
+        made = Cp932ToUtf8(folder.Path());
+        ASSERT_FALSE(made.empty());
+        Put(fs::path(made).filename().string() + "/apple.wav", "RIFF");
+        // Made with the rights of an ordinary folder, not mkdtemp's own.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(fs::status(made).permissions(), static_cast<fs::perms>(0777 & ~mask));
+    }
+    EXPECT_FALSE(fs::exists(made));
+    {
+        TemporaryFolder folder(Path("Fruit"));
+        fs::rename(Cp932ToUtf8(folder.Path()), dir_ / "Fruit");
+        folder.Keep();
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"Fruit"});
+    // A folder that cannot be made: no path.
+    EXPECT_TRUE(TemporaryFolder(Path("no/such/Fruit")).Path().empty());
+}
+
 TEST_F(FilesTest, LeftoversOfALinkedFileAreThoseBesideTheFileItPointsTo) {
     fs::create_directory(dir_ / "real");
     Put("real/vokabo.ini", "");

@@ -105,6 +105,20 @@ TEST(ProfileFile, ReadsValuesByTheFileRules) {
     EXPECT_EQ(file.ReadInteger("Vokabo", "Missing", -3), -3);
 }
 
+// A file cut short between the CR and the LF of its last line: the CR is
+// part of the line end there too (the program's one rule for lines), and
+// the value reads as it did with the whole line end.
+TEST(ProfileFile, ALastLineCutShortOfItsLfReadsAsAWholeLine) {
+    TempFolder dir;
+    dir.Write("a.ini", "[Vokabo]\r\nFirst=1\r\nLast=5\r");
+    ProfileFile file(dir.Path("a.ini"));
+    EXPECT_EQ(file.ReadInteger("Vokabo", "Last", 10), 5);
+    EXPECT_EQ(file.ReadString("Vokabo", "Last", ""), "5");
+    file.WriteString("Vokabo", "First", "2");
+    file.Save();
+    EXPECT_EQ(dir.Read("a.ini"), "[Vokabo]\r\nFirst=2\r\nLast=5\r");
+}
+
 TEST(ProfileFile, LongValuesAreCutTo2047BytesOnACharacterBoundary) {
     TempFolder dir;
     const std::string ascii(3000, 'a');

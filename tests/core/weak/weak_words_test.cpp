@@ -118,8 +118,10 @@ const ParseCase kParseCases[] = {
      "苦手\r\n#d.csv,a,b,0\r\n\r\nd.csv,a,b\r\nd.csv,a,b,x\r\nd.csv,a,b,1,extra\r\n,a,b,1\r\nd.csv,"
      "a,b,-1\r\n"
      "d.csv,new,n,0\r\n"},
-    {"a second line for one entry is merged into the first", "d.csv,a,b,1\r\nd.csv,a,b,2\r\n", 1,
-     "d.csv,a,b,1\r\nd.csv,new,n,0\r\n"},
+    // The first counts; the second, which a newer version or another copy
+    // may have written, stays as it was read.
+    {"a second line for one entry is kept as it stands", "d.csv,a,b,1\r\n\"d.csv\",a,b,02\r\n", 1,
+     "d.csv,a,b,1\r\n\"d.csv\",a,b,02\r\nd.csv,new,n,0\r\n"},
     {"bytes that are no CP932 stay", "d.csv,\xff\x80,b,0\r\n", 1,
      "d.csv,\xff\x80,b,0\r\nd.csv,new,n,0\r\n"},
 };

@@ -1,10 +1,14 @@
 // Flashcard packages: one made by another program in the older format, one
-// exported in the current format, their sounds, and packages that are broken
+// exported in the current format, one made here in the current format with
+// two note types and two decks, their sounds, and packages that are broken
 // or hostile.
 #include "import/DictionaryMapping.h"
 #include "import/ImportError.h"
 #include "import/ImportLimits.h"
+#include "io/Files.h"
 #include "platform/import/AnkiPackage.h"
+#include "platform/import/WordImport.h"
+#include "support/FlashcardPackage.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
 
@@ -20,6 +24,8 @@ namespace vokabo::import {
 namespace {
 
 const std::string kData = VOKABO_TEST_DATA_DIR "/import/anki/";
+
+using test::ZipWriter;
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,89 +46,6 @@ std::vector<std::vector<std::string>> Lines(const std::string& cp932) {
     }
     return rows;
 }
-
-// A zip written byte by byte, so that a test can make what no zip tool
-// would: a bomb, an entry marked encrypted, a size that lies.
-class ZipWriter {
-public:
-    // data: already compressed when method is 8 (raw deflate).
-    void Add(const std::string& name, const std::string& data, std::uint32_t crc,
-             std::uint64_t size, std::uint16_t method, std::uint16_t flags = 0) {
-        Entry e{name,
-                static_cast<std::uint32_t>(out_.size()),
-                crc,
-                static_cast<std::uint32_t>(data.size()),
-                static_cast<std::uint32_t>(size),
-                method,
-                flags};
-        Header(0x04034b50, e, false);
-        out_ += name;
-        out_ += data;
-        entries_.push_back(e);
-    }
-    void AddStored(const std::string& name, const std::string& data) {
-        Add(name, data,
-            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
-                                             static_cast<uInt>(data.size()))),
-            data.size(), 0);
-    }
-    std::string Finish() {
-        const auto start = static_cast<std::uint32_t>(out_.size());
-        for (const Entry& e : entries_) {
-            Header(0x02014b50, e, true);
-            out_ += e.name;
-        }
-        const auto size = static_cast<std::uint32_t>(out_.size()) - start;
-        U32(0x06054b50);
-        U16(0);
-        U16(0);
-        U16(static_cast<std::uint16_t>(entries_.size()));
-        U16(static_cast<std::uint16_t>(entries_.size()));
-        U32(size);
-        U32(start);
-        U16(0);
-        return out_;
-    }
-
-private:
-    struct Entry {
-        std::string name;
-        std::uint32_t offset, crc, packed, size;
-        std::uint16_t method, flags;
-    };
-    void U16(std::uint16_t v) {
-        out_ += static_cast<char>(v & 0xFF);
-        out_ += static_cast<char>(v >> 8);
-    }
-    void U32(std::uint32_t v) {
-        U16(static_cast<std::uint16_t>(v & 0xFFFF));
-        U16(static_cast<std::uint16_t>(v >> 16));
-    }
-    void Header(std::uint32_t signature, const Entry& e, bool central) {
-        U32(signature);
-        if (central)
-            U16(20);
-        U16(20);
-        U16(e.flags);
-        U16(e.method);
-        U16(0);
-        U16(0x21);
-        U32(e.crc);
-        U32(e.packed);
-        U32(e.size);
-        U16(static_cast<std::uint16_t>(e.name.size()));
-        U16(0);
-        if (central) {
-            U16(0);
-            U16(0);
-            U16(0);
-            U32(0);
-            U32(e.offset);
-        }
-    }
-    std::string out_;
-    std::vector<Entry> entries_;
-};
 
 // size zero bytes, raw deflate; crc set to theirs.
 std::string DeflatedZeros(std::uint64_t size, std::uint32_t& crc) {
@@ -293,6 +216,114 @@ TEST(AnkiPackage, BrokenAndHostilePackagesGiveOneClearError) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
         try {
             AnkiPackage package(path);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.Message();
+        }
+    }
+}
+
+TEST(AnkiPackage, EachNoteTypeByItsOwnFieldsWithEverySoundAndTheChosenDeck) {
+    test::TempFolder folder;
+    const test::PackageContent content = test::TwoNoteTypesTwoDecks();
+    const std::string bytes = test::CurrentFormatPackage(content, folder.Path());
+    std::ofstream(folder.Path("mixed.apkg"), std::ios::binary) << bytes;
+    std::ofstream(folder.Path("collection.colpkg"), std::ios::binary) << bytes;
+    std::filesystem::create_directory(folder.Path("Dictionary"));
+    const std::string wave = folder.Path("Wave");
+    auto sound = [&](const char* name) {
+        for (const auto& [mediaName, mediaBytes] : content.media)
+            if (mediaName == name)
+                return mediaBytes;
+        return std::string();
+    };
+
+    auto source = WordSource::Open(folder.Path("mixed.apkg"));
+    const SourceTable& table = source->Table();
+    ASSERT_EQ(table.noteTypes.size(), 2u);
+    EXPECT_EQ(table.noteTypes[0].name, "Vocab"); // most used first
+    EXPECT_EQ(table.noteTypes[0].fields, (std::vector<std::string>{"Meaning", "Word", "Audio"}));
+    EXPECT_EQ(table.noteTypes[0].rows, 3u);
+    EXPECT_EQ(table.noteTypes[1].fields, (std::vector<std::string>{"Front", "Back"}));
+    ASSERT_EQ(table.decks.size(), 2u);
+    EXPECT_EQ(table.decks[0].name, "English");
+    EXPECT_EQ(table.decks[0].rows, 3u);
+    EXPECT_EQ(table.decks[1].name, "English::Extra");
+
+    ImportRequest request;
+    request.choice = DefaultColumns(table);
+    request.dictionaryPath = folder.Path("Dictionary/mixed.csv");
+    request.soundFolder = wave;
+    const ImportOutcome outcome = RunImport(*source, request);
+    ASSERT_EQ(outcome.result, ImportOutcome::Result::Written);
+    EXPECT_EQ(Cp932ToUtf8(*ReadWholeFile(request.dictionaryPath)),
+              "apple,りんご,mixed\\apple.wav\r\n"
+              "window,窓,mixed\\window.wav\r\n"
+              "dog,犬\r\n"
+              "cat,猫,\"mixed\\猫 cat.mp3\"\r\n"
+              "apple,りんご,mixed\\apple.wav\r\n");
+    EXPECT_EQ(outcome.summary.soundsCopied, 3u);
+    EXPECT_EQ(outcome.summary.soundsLeftOut, 0u);
+    for (const char* name : {"apple.wav", "window.wav", "猫 cat.mp3"})
+        EXPECT_EQ(*ReadWholeFile(wave + "/mixed/" + Utf8ToCp932(name)), sound(name)) << name;
+
+    // The whole collection: one deck of it.
+    auto collection = WordSource::Open(folder.Path("collection.colpkg"));
+    ASSERT_EQ(collection->Table().decks.size(), 2u);
+    request.choice = DefaultColumns(collection->Table());
+    request.choice.deck = 1;
+    request.dictionaryPath = folder.Path("Dictionary/extra.csv");
+    ASSERT_EQ(RunImport(*collection, request).result, ImportOutcome::Result::Written);
+    EXPECT_EQ(Cp932ToUtf8(*ReadWholeFile(request.dictionaryPath)),
+              "dog,犬\r\ncat,猫,\"extra\\猫 cat.mp3\"\r\n");
+    EXPECT_EQ(*ReadWholeFile(wave + "/extra/" + Utf8ToCp932("猫 cat.mp3")), sound("猫 cat.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(wave + "/extra/apple.wav"));
+}
+
+// A collection whose notes table computes its fields: the reader's queries
+// are bounded by Cancel and by the length limit whatever the schema does.
+TEST(AnkiPackage, QueriesOfAHostileCollectionStopAtCancelAndAtTheLengthLimit) {
+    test::TempFolder folder;
+    struct Case {
+        const char* name;
+        const char* fields; // the generated column's expression
+        int notes;
+        bool cancel;
+        ImportError::Kind kind;
+    };
+    const Case cases[] = {
+        {"many notes, Cancel pressed", "'w' || char(31) || 'm'", 50000, true,
+         ImportError::Kind::Cancelled},
+        {"a field past the limit", "hex(zeroblob(100000000))", 1, false,
+         ImportError::Kind::TooLarge},
+    };
+    for (const Case& c : cases) {
+        const std::string db = folder.Path("hostile.db");
+        std::filesystem::remove(db);
+        sqlite3* handle = nullptr;
+        sqlite3_open(db.c_str(), &handle);
+        const std::string sql =
+            std::string("PRAGMA synchronous=OFF; CREATE TABLE notes (id integer PRIMARY KEY, mid "
+                        "integer, flds text "
+                        "GENERATED ALWAYS AS (") +
+            c.fields +
+            ") VIRTUAL);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(c.notes) + ") INSERT INTO notes (id, mid) SELECT i, 1 FROM n;";
+        ASSERT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
+        sqlite3_close(handle);
+        ZipWriter zip;
+        zip.AddStored("collection.anki2", Slurp(db));
+        std::ofstream(folder.Path("hostile.apkg"), std::ios::binary | std::ios::trunc)
+            << zip.Finish();
+        // Cancel is pressed once the notes are being read: only a look from
+        // inside SQLite's query sees it.
+        const ProgressSink progress = [&](std::size_t done, std::size_t total) {
+            return !(c.cancel && total > 0 && done >= 10);
+        };
+        try {
+            AnkiPackage package(folder.Path("hostile.apkg"), progress);
             ADD_FAILURE() << c.name << ": read";
         } catch (const ImportError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << e.Message();

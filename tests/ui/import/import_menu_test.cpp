@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 using namespace vokabo;
@@ -185,6 +188,35 @@ private slots:
         QTest::keyClick(form_, Qt::Key_Return);
         QTRY_COMPARE(Problem(), QStringLiteral("りんご"));
         harness_.Find<QPushButton>("BitBtn_Stop")->click();
+    }
+
+    // What a killed import left, an hour old, goes when the program starts
+    // again: the half-written dictionary and the folder of sounds that never
+    // moved in; the dictionaries and sound folders stay. (Last: it starts the
+    // program anew on a folder of its own.)
+    void aKilledImportsLeftoversGoAtTheNextStart() {
+        harness_.Stop();
+        ProgramFolder folder;
+        folder.WriteDictionary("Dictionary/a.csv", 3);
+        QVERIFY(QDir(folder.Path()).mkpath(QStringLiteral("Wave/a")));
+        QVERIFY(QDir(folder.Path()).mkpath(QStringLiteral("Wave/Fruit.vokabo-tmp.Qw3rty")));
+        const QStringList files = {QStringLiteral("Dictionary/Fruit.csv.vokabo-tmp.Ab3dE9"),
+                                   QStringLiteral("Wave/Fruit.vokabo-tmp.Qw3rty/apple.wav"),
+                                   QStringLiteral("Wave/a/a.wav")};
+        for (const QString& rel : files)
+            folder.Write(rel, "RIFF");
+        for (const QString& rel :
+             files + QStringList{QStringLiteral("Wave/Fruit.vokabo-tmp.Qw3rty")}) {
+            const std::filesystem::path path = folder.Path(rel).toStdString();
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                       std::chrono::hours(1));
+        }
+        harness_.Start(folder);
+        QVERIFY(!QFile::exists(folder.Path(files[0])));
+        QVERIFY(!QFile::exists(folder.Path(QStringLiteral("Wave/Fruit.vokabo-tmp.Qw3rty"))));
+        QVERIFY(QFile::exists(folder.Path(QStringLiteral("Dictionary/a.csv"))));
+        QVERIFY(QFile::exists(folder.Path(files[2])));
+        harness_.Stop();
     }
 };
 

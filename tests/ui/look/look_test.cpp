@@ -7,7 +7,9 @@
 #include "history/StudyHistory.h"
 #include "support/Controls.h"
 #include "support/DarkPalette.h"
+#include "support/FlashcardPackage.h"
 #include "support/ProgramHarness.h"
+#include "support/TempFolder.h"
 #include "text/Cp932.h"
 #include "ui/history/HistoryForm.h"
 #include "ui/history/ProgressChartForm.h"
@@ -38,6 +40,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -281,6 +284,21 @@ class LookTest : public QObject {
         import->show();
         look(QStringLiteral("import dialog"), import.get());
         import->hide();
+
+        // And over a flashcard collection: its deck and note type boxes.
+        test::TempFolder packageFolder;
+        const std::string package = packageFolder.Path("collection.colpkg");
+        std::ofstream(package, std::ios::binary)
+            << test::CurrentFormatPackage(test::TwoNoteTypesTwoDecks(), packageFolder.Path());
+        const std::unique_ptr<ImportDialog> packageImport =
+            ImportDialog::Create(QString::fromStdString(package), ImportPlaces{},
+                                 ImportPrompts{[](const QString&) { return false; },
+                                               [](const QString&) {}, [](const QString&) {}},
+                                 form_);
+        QVERIFY(packageImport);
+        packageImport->show();
+        look(QStringLiteral("import dialog over a package"), packageImport.get());
+        packageImport->hide();
 
         TForm_SetEnv setEnv(harness_.program->settings, harness_.launcher, form_);
         setEnv.show();
