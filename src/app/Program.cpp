@@ -51,6 +51,8 @@ void Program::Create() {
     // The daily review: read likewise; its count waits for an idle moment.
     reviewStates.Load();
     session.AttachReviewStates(&reviewStates);
+    // A run's end that a kill cut short, or that a close could not save.
+    session.RecoverJournal();
     if (error)
         std::rethrow_exception(error);
 }

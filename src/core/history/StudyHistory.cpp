@@ -7,6 +7,8 @@
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
 
+#include <algorithm>
+
 namespace vokabo {
 namespace {
 
@@ -26,6 +28,30 @@ void AppendRecordLines(std::string& text, const std::vector<std::string>& record
 void EndLastLine(std::string& text, std::size_t start) {
     if (text.size() > start && text.back() != '\n' && text.back() != '\r')
         text += kLineEnd;
+}
+
+// Whether the file's text holds a line with the fields of the record line:
+// every line that has the record's first field (its start time) is looked at.
+bool HoldsRecord(std::string_view file, const std::string& line) {
+    const std::vector<std::string> fields = SplitCommaText(line);
+    if (fields.empty() || fields.front().empty())
+        return false;
+    std::vector<std::string> scratch;
+    for (std::size_t at = file.find(fields.front()); at != std::string_view::npos;
+         at = file.find(fields.front(), at + 1)) {
+        const std::size_t begin = file.find_last_of("\r\n", at) + 1; // npos + 1 is 0
+        std::size_t end = file.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = file.size();
+        const std::string_view candidate = file.substr(begin, end - begin);
+        if (candidate == line)
+            return true;
+        SplitCommaText(candidate, scratch);
+        if (scratch == fields)
+            return true;
+        at = end;
+    }
+    return false;
 }
 
 } // namespace
@@ -75,9 +101,30 @@ bool StudyHistory::AddStudyHistory(const HistoryRecord& record) {
 }
 
 SaveOutcome StudyHistory::SaveStudyHistory(const HistoryRecord& record) {
+    const std::string line = JoinHistoryRecord(record);
+    return SaveRecords(&line);
+}
+
+SaveOutcome StudyHistory::SavePendingRecords() {
+    if (pending_.empty())
+        return SaveOutcome::Saved;
+    return SaveRecords(nullptr);
+}
+
+void StudyHistory::AddPendingRecord(const HistoryRecord& record) {
+    std::string line = JoinHistoryRecord(record);
+    if (std::find(pending_.begin(), pending_.end(), line) != pending_.end())
+        return;
+    // Older than anything this session ran: behind the others. The lines
+    // shown get it with the save.
+    pending_.push_back(std::move(line));
+}
+
+SaveOutcome StudyHistory::SaveRecords(const std::string* newRecord) {
     std::vector<std::string> records;
     records.reserve(pending_.size() + 1);
-    records.push_back(JoinHistoryRecord(record));
+    if (newRecord)
+        records.push_back(*newRecord);
     records.insert(records.end(), pending_.begin(), pending_.end());
 
     // The file is read again right before it is replaced: another running
@@ -99,13 +146,27 @@ SaveOutcome StudyHistory::SaveStudyHistory(const HistoryRecord& record) {
         // before our record: ours stays pending rather than be lost so.
         if (!file.GaveUp() && file.AppendContent(text)) {
             EndLastLine(text, fileStart);
+            // A record pending from before may be in the file already: a
+            // run's end kept it aside and was cut short after writing it.
+            const std::size_t fresh = newRecord ? 1 : 0;
+            if (records.size() > fresh) {
+                const std::string_view held = std::string_view(text).substr(fileStart);
+                const auto written = [&](const std::string& r) { return HoldsRecord(held, r); };
+                const auto gone = std::remove_if(records.begin() + fresh, records.end(), written);
+                if (gone != records.end()) {
+                    records.erase(gone, records.end());
+                    std::string front;
+                    AppendRecordLines(front, records);
+                    text.replace(0, fileStart, front);
+                }
+            }
             if (file.Replace(text))
                 outcome = SaveOutcome::Saved;
         } else {
             outcome = file.GaveUp() ? SaveOutcome::Busy : SaveOutcome::Refused;
             // What the file holds is unknown: the lines last seen stay, with
             // the new record in front.
-            text.resize(records.front().size() + kLineEnd.size());
+            text.resize(newRecord ? newRecord->size() + kLineEnd.size() : 0);
             text += linesCut_ ? std::string_view(*lines_.Buffer()) : std::string_view(text_);
         }
         text_.swap(spare_);

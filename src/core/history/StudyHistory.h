@@ -46,6 +46,14 @@ public:
     // The same without the error box, for a run's end, which shows one box
     // for the record and the weak-word marks together (SaveErrorText).
     SaveOutcome SaveStudyHistory(const HistoryRecord& record);
+    // Writes the records still pending, if any, as a save with a new record
+    // would (Saved when none is).
+    SaveOutcome SavePendingRecords();
+    // A record a run's end kept aside (the journal), to be written with the
+    // next save behind those pending. A record pending from before a save is
+    // left out of it when the file already holds a record whose fields are
+    // all the same: that is the same run's, saved before the journal went.
+    void AddPendingRecord(const HistoryRecord& record);
     // The error box's text for a failed save: why, and the file.
     std::string SaveErrorText(SaveOutcome outcome) const;
 
@@ -59,6 +67,8 @@ public:
     const std::vector<std::string>& PendingRecords() const { return pending_; }
 
 private:
+    SaveOutcome SaveRecords(const std::string* newRecord);
+
     std::string historyFileName_;
     // The learner's data folder holds the history (the installed layout),
     // not the program's folder: the error box names that folder.

@@ -33,9 +33,10 @@ bool ReviewRuns::IsReviewRun(const StudyRun& run) const {
 
 void ReviewRuns::AnswerJudged(const JudgedAnswer& answer) {
     // Only the day's first answer counts, which the states know; the answers
-    // that say nothing of the learner's memory (copied, judged again) are no
-    // review either.
-    if (answer.Counts())
+    // that say nothing of the learner's memory are no review either: one
+    // judged again, and the copy typed after the wrong-answer dialog, right
+    // or wrong (a wrong copy after midnight would count a second Again).
+    if (!answer.afterWrong && !answer.judgedAgain)
         review_.Answer(answer.dictionary, answer.word, answer.meaning, answer.right);
 }
 

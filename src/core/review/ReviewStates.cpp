@@ -177,6 +177,13 @@ bool ReviewStates::Answer(const std::string& dictionary, std::string_view word,
     return true;
 }
 
+void ReviewStates::AddUnsavedAnswer(const PendingAnswer& answer) {
+    if (answer.dictionary.empty() || !Apply(states_, answer))
+        return;
+    ++version_;
+    pending_.push_back(answer);
+}
+
 SaveOutcome ReviewStates::SaveStates() {
     if (pending_.empty())
         return SaveOutcome::Saved;

@@ -86,6 +86,22 @@ public:
     std::string SaveErrorText(SaveOutcome outcome) const;
     bool HasUnsavedAnswers() const { return !pending_.empty(); }
 
+    // A review not yet saved: the day and rating it was given, and the
+    // retention aimed for then. Applied twice it reviews once, as only the
+    // day's first answer reviews.
+    struct PendingAnswer {
+        std::string dictionary;
+        std::string word;
+        std::string meaning;
+        std::int32_t day;
+        ReviewRating rating;
+        double retention;
+    };
+    const std::vector<PendingAnswer>& UnsavedAnswers() const { return pending_; }
+    // A review kept aside by a run's end (the journal): applied and saved
+    // with the next save, unless the states already hold that day's.
+    void AddUnsavedAnswer(const PendingAnswer& answer);
+
     // The dictionary's lines (after comment removal) whose entries are due
     // today or earlier, most overdue first, ties in dictionary order.
     struct DueLine {
@@ -111,14 +127,6 @@ public:
     const ReviewStateFile& States() const { return states_; }
 
 private:
-    struct PendingAnswer {
-        std::string dictionary;
-        std::string word;
-        std::string meaning;
-        std::int32_t day;
-        ReviewRating rating;
-        double retention;
-    };
     // Whether the answer is a review of the state the file holds.
     static bool Apply(ReviewStateFile& file, const PendingAnswer& a);
 

@@ -40,11 +40,12 @@ std::optional<LineSound> SearchRowSound(const DictionarySearch& search, std::siz
 StudySession::StudySession(TIniFileUnit& settings, Prompt& prompt, Clock& clock, SoundPlayer& sound,
                            StudyHistory& history, const SessionViews& views)
     : settings_(settings), clock_(clock), sound_(sound), view_(views.session), runView_(views.run),
-      dictionary_(settings, prompt), selector_(settings, dictionary_),
+      journal_(history, prompt), dictionary_(settings, prompt), selector_(settings, dictionary_),
       run_(settings, dictionary_, selector_, problems_, Random(), prompt, clock, sound, history,
            views.run),
       setup_(settings, dictionary_, selector_, prompt, views.setup), prompt_(prompt) {
     run_.SetEvents(this);
+    run_.SetJournal(&journal_);
     setup_.SetEvents(this);
 }
 
@@ -76,6 +77,7 @@ void StudySession::AttachReviewStates(ReviewStates* review) {
 }
 
 void StudySession::Listen() {
+    journal_.Attach(weak_, review_);
     // The weak words' marks are saved before the review's states, whichever
     // was attached first.
     if (weakRuns_)
@@ -189,8 +191,14 @@ void StudySession::BitBtn_PronunciationClick(std::optional<std::size_t> selected
         PlayAsync(sound_, *line);
 }
 
+void StudySession::RecoverJournal() {
+    journal_.Recover();
+    ShowCounts();
+}
+
 void StudySession::FormClose() {
     run_.FormClose();
+    journal_.Close();
 }
 
 // --- Other programs -------------------------------------------------------------

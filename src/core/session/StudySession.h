@@ -16,6 +16,7 @@
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionarySelector.h"
 #include "search/DictionarySearch.h"
+#include "session/RunJournal.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
 #include "study/StudySetup.h"
@@ -102,7 +103,11 @@ public:
     // Speaks the current problem's word, or in the search mode the word of
     // the selected result row.
     void BitBtn_PronunciationClick(std::optional<std::size_t> selectedRow);
-    // The main window closes.
+    // After the features are attached at start: completes a run's end that
+    // a kill cut short or a close could not save (RunJournal).
+    void RecoverJournal();
+    // The main window closes: a run going on is recorded, and what is still
+    // unsaved is saved once more or kept in the journal.
     void FormClose();
 
     // The file menu's editor commands and the help page: what the window
@@ -173,6 +178,8 @@ private:
     ReviewStates* review_ = nullptr;
     std::unique_ptr<WeakWordRuns> weakRuns_;
     std::unique_ptr<ReviewRuns> reviewRuns_;
+    // Keeps a run's end whole: the record, the marks and the states.
+    RunJournal journal_;
     // The due count waits for an idle moment (BuildListAhead): it reads the
     // whole dictionary, which must not hold up the first paint.
     bool reviewCountWanted_ = false;

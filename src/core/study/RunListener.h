@@ -55,6 +55,20 @@ public:
     virtual SaveStep RunRecorded(const HistoryRecord& record) = 0;
 };
 
+// Makes a run's end one unit: before its first save it keeps the record and
+// whatever the listeners are yet to save in a file of its own, and after the
+// last it takes out what was saved, so that a start after a kill completes
+// the end that was cut short.
+class RunEndJournal {
+public:
+    virtual ~RunEndJournal() = default;
+    // Before the history's save of the record.
+    virtual void RunEnding(const HistoryRecord& record) = 0;
+    // After the listeners' saves: the error box's text when what is still
+    // pending could not be kept, else empty.
+    virtual std::string RunEndSaved() = 0;
+};
+
 // The problem list of a run that a feature chooses (the weak entries, the
 // entries due). The run builds it where it would build its own list, never
 // takes the list built ahead for it and moves no block after it.

@@ -435,6 +435,8 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
             message += "\n\n";
         message += step.errorText;
     };
+    if (journal_)
+        journal_->RunEnding(record);
     SaveStep recordStep;
     recordStep.outcome = history_.SaveStudyHistory(record);
     if (recordStep.Failed())
@@ -444,6 +446,13 @@ void StudyRun::WriteHistoryRecord(const std::string& status) {
     failed(recordStep);
     for (RunListener* listener : listeners_)
         failed(listener->RunRecorded(record));
+    if (journal_) {
+        SaveStep kept;
+        kept.errorText = journal_->RunEndSaved();
+        if (!kept.errorText.empty())
+            kept.outcome = SaveOutcome::Refused;
+        failed(kept);
+    }
     // The counts that follow the records and the listeners' files are shown
     // again before any box about the saves.
     if (events_)

@@ -73,6 +73,8 @@ public:
     // listener stays attached until removed and must outlive the run's use.
     void AddListener(RunListener& listener);
     void RemoveListener(RunListener& listener);
+    // The journal of the run's end (none: the saves go unjournaled).
+    void SetJournal(RunEndJournal* journal) { journal_ = journal; }
 
     // Starts a run in mode over a list a feature chose (the weak entries,
     // the entries due) instead of the dictionary or its block; nothing during
@@ -183,6 +185,7 @@ private:
     ProblemListAhead ahead_;
 
     std::vector<RunListener*> listeners_;
+    RunEndJournal* journal_ = nullptr;
     // The list of the run now, or of the last run; none for the dictionary.
     ChosenList* chosen_ = nullptr;
 };

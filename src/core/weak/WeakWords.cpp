@@ -14,7 +14,9 @@
 #include <charconv>
 #include <climits>
 #include <functional>
+#include <limits>
 #include <new>
+#include <unordered_set>
 
 namespace vokabo {
 namespace {
@@ -112,6 +114,21 @@ void WeakWords::Load() {
 }
 
 void WeakWords::Apply(WeakMarkFile& file, const PendingAnswer& a) const {
+    if (a.sets) {
+        // Built from answers: a wrong one starts the count again, right ones
+        // with no end raise it, one right answer that ends at 1 takes it away.
+        const std::int32_t rightCount = RightCount();
+        if (a.rightInARow && *a.rightInARow < rightCount) {
+            file.Wrong(a.dictionary, a.word, a.meaning);
+            for (std::int32_t i = 0; i < *a.rightInARow; ++i)
+                file.Right(a.dictionary, a.word, a.meaning,
+                           std::numeric_limits<std::int32_t>::max());
+        } else if (file.MarkOf(a.dictionary, a.word, a.meaning)) {
+            file.Wrong(a.dictionary, a.word, a.meaning);
+            file.Right(a.dictionary, a.word, a.meaning, 1);
+        }
+        return;
+    }
     if (a.right)
         file.Right(a.dictionary, a.word, a.meaning, RightCount());
     else
@@ -123,13 +140,14 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
     // No dictionary selected: nothing to know the entry by.
     if (dictionary.empty())
         return;
-    pending_.push_back({dictionary, std::string(word), std::string(meaning), right});
+    pending_.push_back({dictionary, std::string(word), std::string(meaning), right, false, {}});
     // The indexed lines follow the answer when it changes whether the entry
     // is weak; when they are to be matched again anyway, that will do.
     const bool follow = index_.IsOfDictionary(dictionary) && !indexMarksChanged_ &&
                         indexRightCount_ == RightCount();
     const bool wasWeak = follow && IsWeak(marks_.MarkOf(dictionary, word, meaning));
     Apply(marks_, pending_.back());
+    KeepValue(dictionary, word, meaning, right);
     if (follow) {
         const bool isWeak = IsWeak(marks_.MarkOf(dictionary, word, meaning));
         try {
@@ -140,6 +158,36 @@ void WeakWords::Answer(const std::string& dictionary, std::string_view word,
             index_.Clear();
         }
     }
+}
+
+void WeakWords::KeepValue(const std::string& dictionary, std::string_view word,
+                          std::string_view meaning, bool countOnFile) {
+    std::optional<std::int32_t> count = marks_.MarkOf(dictionary, word, meaning);
+    if (count && *count >= RightCount())
+        count.reset();
+    std::string key = JoinCommaText({dictionary, std::string(word), std::string(meaning)});
+    const auto found = unsavedIndex_.find(key);
+    if (found != unsavedIndex_.end()) {
+        unsaved_[found->second].rightInARow = count;
+        return;
+    }
+    // Right answers to marks that could not be read found nothing to count
+    // on: "no mark" then says nothing of the file, and set later it would
+    // take away a mark the file holds.
+    if (countOnFile && unreadable_ && !count)
+        return;
+    unsavedIndex_.emplace(std::move(key), unsaved_.size());
+    unsaved_.push_back({dictionary, std::string(word), std::string(meaning), count});
+}
+
+void WeakWords::SetMark(const MarkValue& value) {
+    if (value.dictionary.empty())
+        return;
+    PendingAnswer a{value.dictionary, value.word, value.meaning, false, true, value.rightInARow};
+    Apply(marks_, a);
+    pending_.push_back(std::move(a));
+    KeepValue(value.dictionary, value.word, value.meaning, false);
+    indexMarksChanged_ = true;
 }
 
 bool WeakWords::Save() {
@@ -169,8 +217,11 @@ SaveOutcome WeakWords::SaveMarks() {
     if (outcome != SaveOutcome::Busy && marks_.MarksDigest() != heldMarks)
         indexMarksChanged_ = true;
     unreadable_ = outcome == SaveOutcome::Unreadable;
-    if (outcome == SaveOutcome::Saved)
+    if (outcome == SaveOutcome::Saved) {
         pending_.clear();
+        unsaved_.clear();
+        unsavedIndex_.clear();
+    }
     return outcome;
 }
 

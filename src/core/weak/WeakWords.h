@@ -135,14 +135,39 @@ public:
     const WeakMarkFile& Marks() const { return marks_; }
     bool HasUnsavedAnswers() const { return !pending_.empty(); }
 
+    // What the unsaved answers made of their entries, as the marks stood
+    // when each was answered: each entry once, in the order first answered,
+    // with its right answers in a row, or no count where the answers took
+    // the mark away or never made one. A run's end keeps these aside (the
+    // journal) rather than the answers: set again, a value is the same
+    // however often it is set, where an answer given twice counts twice.
+    // Kept apart from the marks held, which a failed save may read anew.
+    struct MarkValue {
+        std::string dictionary;
+        std::string word;
+        std::string meaning;
+        std::optional<std::int32_t> rightInARow;
+    };
+    const std::vector<MarkValue>& UnsavedMarks() const { return unsaved_; }
+    // Sets an entry's mark as a value kept aside says, to be saved with the
+    // next save as an answer is.
+    void SetMark(const MarkValue& value);
+
 private:
     struct PendingAnswer {
         std::string dictionary;
         std::string word;
         std::string meaning;
         bool right = false;
+        // A mark set to a value (SetMark) rather than answered.
+        bool sets = false;
+        std::optional<std::int32_t> rightInARow;
     };
     void Apply(WeakMarkFile& file, const PendingAnswer& a) const;
+    // Notes the entry's mark as it now stands among the unsaved values;
+    // countOnFile: a right answer, whose value counts on the mark read.
+    void KeepValue(const std::string& dictionary, std::string_view word, std::string_view meaning,
+                   bool countOnFile);
     // The weak lines of these lines, indexed when they are not yet.
     const std::vector<std::int32_t>& IndexedLines(const std::string& dictionary,
                                                   const LineList& lines);
@@ -156,6 +181,8 @@ private:
     // The file as last read or written, with the unsaved answers applied.
     WeakMarkFile marks_;
     std::vector<PendingAnswer> pending_;
+    std::vector<MarkValue> unsaved_;
+    std::unordered_map<std::string, std::size_t> unsavedIndex_;
     // The file was there but could not be read: it is never replaced.
     bool unreadable_ = false;
     // The weak lines of the dictionary last asked about. They follow each

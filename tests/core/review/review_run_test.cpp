@@ -10,12 +10,12 @@
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
 #include "review/Fsrs.h"
+#include "review/ReviewRuns.h"
 #include "review/ReviewStates.h"
 #include "session/SessionView.h"
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
-#include "review/ReviewRuns.h"
 #include "study/StudyRun.h"
 #include "support/TempFolder.h"
 #include "support/TestClock.h"
@@ -184,6 +184,28 @@ TEST_F(ReviewRunTest, LaterAnswersOfTheDayLeaveTheState) {
     run_->BitBtn_EnterClick(); // judged again in the pause
     run_->BitBtn_StopClick();
     EXPECT_EQ(States(), after);
+}
+
+// The copy typed after the wrong-answer dialog never reviews, right or wrong:
+// a run across midnight whose copy is wrong too counts one Again, the day
+// before's, and none on the new day.
+TEST_F(ReviewRunTest, TheCopyAfterTheWrongDialogNeverReviews) {
+    const std::int32_t day1 = clock_.Day();
+    run_->BitBtn_StartClick(atTangoInput);
+    view_.answer = "wrong";
+    run_->BitBtn_EnterClick(); // apple, the day's first answer: Again
+    clock_.MoveDays(1);
+    view_.answer = "still wrong";
+    run_->BitBtn_EnterClick(); // the copy, wrong, after midnight
+    view_.answer = "apple";
+    run_->BitBtn_EnterClick(); // the copy, right
+    run_->BitBtn_StopClick();
+    const MemoryState* apple = review_->States().Find("d.csv", "apple", Sjis("appleの意味"));
+    ASSERT_NE(apple, nullptr);
+    EXPECT_EQ(apple->reviews, 1);
+    EXPECT_EQ(apple->lastDay, day1);
+    EXPECT_NE(States().find("d.csv,apple,appleの意味,0.212,6.4133,2026/12/01,2026/12/02,1,0\r\n"),
+              std::string::npos);
 }
 
 // The session's own face: the due count's text and the lists wanted ahead.
