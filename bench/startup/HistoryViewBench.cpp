@@ -16,8 +16,8 @@
 #include "history/StudyHistory.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
-#include "ui/look/Application.h"
 #include "ui/history/HistoryForm.h"
+#include "ui/look/Application.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>

@@ -18,8 +18,8 @@
 #include "history/StudyHistory.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
-#include "ui/look/Application.h"
 #include "ui/history/ProgressChartForm.h"
+#include "ui/look/Application.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -14,17 +14,17 @@
 
 #include "history/StudyHistory.h"
 #include "io/TemporariesClock.h"
-#include "platform/system/Launcher.h"
 #include "platform/sound/Sound.h"
+#include "platform/system/Launcher.h"
 #include "platform/system/SystemClock.h"
+#include "review/ReviewStates.h"
 #include "session/StudySession.h"
 #include "settings/IniFileUnit.h"
-#include "review/ReviewStates.h"
-#include "weak/WeakWords.h"
-#include "ui/run/FinishForm.h"
 #include "ui/history/HistoryForm.h"
 #include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
+#include "weak/WeakWords.h"
 
 #include <memory>
 #include <string>

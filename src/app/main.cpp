@@ -4,8 +4,8 @@
 // runs the event loop until the main window closes. The exit code is 0.
 #include "app/Program.h"
 #include "ui/look/Application.h"
-#include "ui/main/MainForm.h"
 #include "ui/look/MessagePrompt.h"
+#include "ui/main/MainForm.h"
 
 #include <exception>
 #include <memory>

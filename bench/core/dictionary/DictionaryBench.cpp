@@ -6,14 +6,14 @@
 //  - SplitEveryLine: every line cut into fields, as every reader of an entry does;
 //  - BuildProblemList: shuffled and in dictionary order.
 // The file stays in the page cache, so these are CPU and memory figures.
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
 #include "Random.h"
 #include "dictionary/CommaText.h"
 #include "dictionary/DictionaryFile.h"
 #include "io/Files.h"
 #include "settings/IniFileUnit.h"
 #include "study/ProblemList.h"
+#include "support/BenchMain.h"
+#include "support/DictionaryGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // process holding it. `--generate FILE [LINES]` writes the benchmark's
 // generated dictionary first. `--split FILE` also cuts every line into its
 // fields, one reused list: the floor of reading a file of records.
-#include "support/DictionaryGenerator.h"
 #include "dictionary/CommaText.h"
 #include "dictionary/DictionaryFile.h"
 #include "io/Files.h"
+#include "support/DictionaryGenerator.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,12 +4,12 @@
 // A save reads the file again, puts the record in front and replaces the
 // file, so a copy is its floor. Wall-clock time, since the flush waits for
 // the disk; the folder is the system's temp folder.
-#include "support/BenchMain.h"
 #include "history/StudyHistory.h"
 #include "io/Files.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
 #include "startup/HistoryRecords.h"
+#include "support/BenchMain.h"
 #include "text/Cp932.h"
 
 #include <benchmark/benchmark.h>

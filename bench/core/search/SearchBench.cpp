@@ -16,8 +16,6 @@
 //   FILE, a CP932 dictionary, takes the generated file's place: a dictionary
 //   of real text (tools that turn a published word list into one make
 //   meanings that repeat and share long starts, as the generator's do not).
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
 #include "dictionary/CommaText.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionaryFile.h"
@@ -25,6 +23,8 @@
 #include "ports/Prompt.h"
 #include "search/DictionarySearch.h"
 #include "settings/IniFileUnit.h"
+#include "support/BenchMain.h"
+#include "support/DictionaryGenerator.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,6 @@
 //    first line (the whole list moves) to the last (copies only appended).
 //  - Make4Taku and MakeSpell4Taku on a dictionary of a thousand and of a
 //    million lines: their cost should not grow with the dictionary.
-#include "support/BenchMain.h"
-#include "support/DictionaryGenerator.h"
 #include "Random.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/DictionaryFile.h"
@@ -16,6 +14,8 @@
 #include "study/Choices.h"
 #include "study/Judge.h"
 #include "study/ProblemList.h"
+#include "support/BenchMain.h"
+#include "support/DictionaryGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -4,12 +4,12 @@
 // an atomic save. Marks files of 10,000 marks (about 500 KB) and of
 // 1,250,000 (about 50 MB). The peak of the process's memory is reported
 // (peak_MB, ru_maxrss) after each benchmark.
-#include "support/BenchMain.h"
 #include "history/StudyHistory.h"
 #include "io/Files.h"
 #include "settings/IniFileUnit.h"
-#include "weak/WeakWords.h"
+#include "support/BenchMain.h"
 #include "text/Cp932.h"
+#include "weak/WeakWords.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "io/Files.h"
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
-#include "weak/WeakWords.h"
 #include "text/Cp932.h"
+#include "weak/WeakWords.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Bringing word lists in, from the file to the written dictionary (read,
 // map, convert, write), on generated lists: a 1,000,000-line UTF-8 CSV, a
 // 100,000-entry vocabulary XML file, a 100,000-note flashcard package.
-#include "support/BenchMain.h"
-#include "support/ImportSources.h"
 #include "io/Files.h"
 #include "platform/import/WordImport.h"
+#include "support/BenchMain.h"
+#include "support/ImportSources.h"
 
 #include <unistd.h>
 

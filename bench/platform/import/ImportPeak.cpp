@@ -1,9 +1,9 @@
 // Brings one word list in and exits, so that `/usr/bin/time -v import_peak
 // FILE OUT.csv` shows the peak memory of the import against the file's size.
 // `--generate csv|kvtml|apkg FILE COUNT` makes a generated list first.
-#include "support/ImportSources.h"
 #include "import/ImportError.h"
 #include "platform/import/WordImport.h"
+#include "support/ImportSources.h"
 
 #include <cstdlib>
 #include <cstring>

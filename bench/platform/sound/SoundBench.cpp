@@ -6,9 +6,9 @@
 // to the first samples handed to the server, for the first 100 words of the
 // sample dictionary read as text, first not seen before, then again from the
 // player's memory (median and worst as counters).
-#include "support/SampleWords.h"
 #include "platform/sound/Sound.h"
 #include "support/PulseDaemon.h"
+#include "support/SampleWords.h"
 
 #include <QCoreApplication>
 #include <algorithm>

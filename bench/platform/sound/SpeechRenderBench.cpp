@@ -3,8 +3,8 @@
 // Run under callgrind for instruction counts:
 //   valgrind --tool=callgrind --toggle-collect='vokabo::SpeechEngine::Render*' \
 //       build/bench/speech_render_bench --benchmark_filter=BM_RenderWord
-#include "support/SampleWords.h"
 #include "platform/sound/SpeechEngine.h"
+#include "support/SampleWords.h"
 
 #include <benchmark/benchmark.h>
 #include <iostream>

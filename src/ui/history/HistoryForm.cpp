@@ -1,9 +1,9 @@
 #include "ui/history/HistoryForm.h"
 
 #include "history/HistoryTable.h"
+#include "ui/history/HistoryModel.h"
 #include "ui/look/DialogLook.h"
 #include "ui/look/Fonts.h"
-#include "ui/history/HistoryModel.h"
 #include "ui/look/WidgetHelpers.h"
 
 #include <QEvent>

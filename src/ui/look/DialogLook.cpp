@@ -17,8 +17,7 @@ double Channel(double c) {
 }
 
 double Luminance(const QColor& c) {
-    return 0.2126 * Channel(c.redF()) + 0.7152 * Channel(c.greenF()) +
-           0.0722 * Channel(c.blueF());
+    return 0.2126 * Channel(c.redF()) + 0.7152 * Channel(c.greenF()) + 0.0722 * Channel(c.blueF());
 }
 
 } // namespace

@@ -52,8 +52,7 @@ bool IsDarkPalette(const QPalette& palette);
 // `wanted` where it reads against `background` at `least`; else the same hue
 // lightened (on a dark background) or darkened (on a light one) until it
 // does.
-QColor ReadableOn(const QColor& wanted, const QColor& background,
-                  double least = MinTextContrast);
+QColor ReadableOn(const QColor& wanted, const QColor& background, double least = MinTextContrast);
 
 // The grey of the read-only fields: silver under a light palette; under a
 // dark one a grey a little lighter than the palette's base, on which the

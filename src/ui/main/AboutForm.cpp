@@ -1,10 +1,10 @@
 #include "ui/main/AboutForm.h"
 
+#include "ui/Version.h"
 #include "ui/look/DialogLook.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/LabelFit.h"
 #include "ui/look/Resources.h"
-#include "ui/Version.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -4,14 +4,14 @@
 #include "ports/Prompt.h"
 #include "settings/IniFileUnit.h"
 #include "text/Cp932.h"
-#include "ui/main/AboutForm.h"
-#include "ui/look/DialogLook.h"
 #include "ui/history/HistoryForm.h"
-#include "ui/main/MnemonicPriority.h"
+#include "ui/look/DialogLook.h"
 #include "ui/look/QtText.h"
+#include "ui/look/UpDown.h"
+#include "ui/main/AboutForm.h"
+#include "ui/main/MnemonicPriority.h"
 #include "ui/main/SearchPanel.h"
 #include "ui/settings/SetEnvForm.h"
-#include "ui/look/UpDown.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,12 +5,12 @@
 #include "text/Cp932.h"
 #include "ui/look/Fonts.h"
 #include "ui/look/LabelFit.h"
-#include "ui/main/MainForm.h"
 #include "ui/look/QtText.h"
 #include "ui/look/Resources.h"
-#include "ui/main/SearchPanel.h"
 #include "ui/look/UpDown.h"
 #include "ui/look/WidgetHelpers.h"
+#include "ui/main/MainForm.h"
+#include "ui/main/SearchPanel.h"
 
 #include <QAction>
 #include <QComboBox>

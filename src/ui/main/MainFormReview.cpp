@@ -5,8 +5,8 @@
 // new day while the window stays open. The rules are the core's
 // (StudySession, review/ReviewStates.h).
 #include "session/StudySession.h"
-#include "ui/main/MainForm.h"
 #include "ui/look/QtText.h"
+#include "ui/main/MainForm.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // The main window's side of a study run: its handlers hand each event to the
 // session, and the run shows what it decides through these StudyView
 // operations.
-#include "ui/run/FinishForm.h"
 #include "ui/history/HistoryForm.h"
-#include "ui/main/MainForm.h"
 #include "ui/look/QtText.h"
-#include "ui/main/SearchPanel.h"
 #include "ui/look/WidgetHelpers.h"
+#include "ui/main/MainForm.h"
+#include "ui/main/SearchPanel.h"
+#include "ui/run/FinishForm.h"
 #include "ui/run/WrongForm.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // items of the menu 学習(&G), and the count of the loaded dictionary's weak
 // entries in the button column, between 発音 and 中止. The rules are the
 // core's (StudySession, weak/WeakWords.h, history/ProgressChart.h).
-#include "ui/main/MainForm.h"
 #include "ui/history/ProgressChartForm.h"
 #include "ui/look/QtText.h"
+#include "ui/main/MainForm.h"
 
 #include <QAction>
 #include <QLabel>

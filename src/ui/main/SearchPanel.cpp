@@ -2,8 +2,8 @@
 
 #include "session/StudySession.h"
 #include "ui/look/QtText.h"
-#include "ui/main/SearchModel.h"
 #include "ui/look/WidgetHelpers.h"
+#include "ui/main/SearchModel.h"
 
 #include <QApplication>
 #include <QHeaderView>

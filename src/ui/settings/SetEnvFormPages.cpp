@@ -1,9 +1,9 @@
 // The settings dialog's seven pages and its row of buttons, at fixed pixel
 // places in a client area of 527 x 332.
 #include "settings/SetEnvRules.h"
-#include "ui/settings/SetEnvForm.h"
 #include "ui/look/UpDown.h"
 #include "ui/look/WidgetHelpers.h"
+#include "ui/settings/SetEnvForm.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

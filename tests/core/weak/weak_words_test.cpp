@@ -13,11 +13,11 @@
 #include "study/ModeLayout.h"
 #include "study/ProblemList.h"
 #include "study/StudyRun.h"
-#include "weak/WeakWordRuns.h"
-#include "weak/WeakWords.h"
 #include "support/StudyRunFixture.h"
 #include "support/TempFolder.h"
 #include "text/Cp932.h"
+#include "weak/WeakWordRuns.h"
+#include "weak/WeakWords.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include "settings/IniFileUnit.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/look/Application.h"
 #include "ui/history/HistoryForm.h"
+#include "ui/look/Application.h"
 #include "ui/main/MainForm.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "support/Controls.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/look/Application.h"
 #include "ui/history/ProgressChartForm.h"
+#include "ui/look/Application.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include "review/ReviewStates.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/look/Application.h"
-#include "ui/run/FinishForm.h"
-#include "ui/main/MainForm.h"
 #include "ui/history/ProgressChartForm.h"
+#include "ui/look/Application.h"
+#include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -6,13 +6,13 @@
 #include "history/ProgressChart.h"
 #include "history/StudyHistory.h"
 #include "settings/IniFileUnit.h"
-#include "weak/WeakWords.h"
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
-#include "ui/look/Application.h"
-#include "ui/run/FinishForm.h"
-#include "ui/main/MainForm.h"
 #include "ui/history/ProgressChartForm.h"
+#include "ui/look/Application.h"
+#include "ui/main/MainForm.h"
+#include "ui/run/FinishForm.h"
+#include "weak/WeakWords.h"
 
 #include <QAction>
 #include <QApplication>

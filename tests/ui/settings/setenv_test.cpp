@@ -9,9 +9,9 @@
 #include "support/ProgramHarness.h"
 #include "text/Cp932.h"
 #include "ui/look/Application.h"
+#include "ui/look/UpDown.h"
 #include "ui/main/MainForm.h"
 #include "ui/settings/SetEnvForm.h"
-#include "ui/look/UpDown.h"
 
 #include <QAction>
 #include <QApplication>
