@@ -155,8 +155,23 @@ bool ReviewStates::Apply(ReviewStateFile& file, const PendingAnswer& a) {
     if (before && before->lastDay >= a.day)
         return false;
     file.Set(a.dictionary, a.word, a.meaning,
-             FsrsScheduler(a.retention).Review(before, a.day, a.rating));
+             Readable(FsrsScheduler(a.retention).Review(before, a.day, a.rating)));
     return true;
+}
+
+MemoryState ReviewStates::Readable(MemoryState s) {
+    // What the file's reader takes back (ParseMemoryState): counts of nine
+    // digits, days from 1900 to 9999. A count stops at its largest; a day
+    // beyond the years the format writes stays at their edge, the due day
+    // never before the last review.
+    constexpr std::int32_t kMostCount = 999'999'999;
+    const std::int32_t first = DayNumber(1900, 1, 1);
+    const std::int32_t last = DayNumber(9999, 12, 31);
+    s.reviews = std::min(s.reviews, kMostCount);
+    s.lapses = std::min(s.lapses, kMostCount);
+    s.lastDay = std::clamp(s.lastDay, first, last);
+    s.dueDay = std::clamp(s.dueDay, s.lastDay, last);
+    return s;
 }
 
 bool ReviewStates::Answer(const std::string& dictionary, std::string_view word,

@@ -124,6 +124,9 @@ public:
     // The retention the schedule aims for, 0.70 to 0.99.
     double AimedRetention() const;
 
+    // The state as the file can hold it and read back: counts and days kept
+    // within the format's bounds.
+    static MemoryState Readable(MemoryState state);
     const ReviewStateFile& States() const { return states_; }
 
 private:

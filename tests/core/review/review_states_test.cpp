@@ -225,6 +225,34 @@ TEST_F(ReviewStatesTest, AFutureDateIsDueOnThatDate) {
     EXPECT_EQ(copy_.states.Forecast("d.csv", 3), (std::vector<std::int64_t>{2, 0, 0}));
 }
 
+// What the program writes it reads back: a count at the format's largest
+// and a due day past the year 9999 stay within the bounds the reader takes,
+// and the entry keeps its state.
+TEST_F(ReviewStatesTest, StatesAtTheFormatsBoundsReadBack) {
+    const struct {
+        const char* line;
+        std::int32_t today;
+    } cases[] = {
+        {"d.csv,apple,a,5,5,2026/12/01,2026/12/10,999999999,999999999\r\n",
+         DayNumber(2026, 12, 17)},
+        {"d.csv,apple,a,30000,5,9990/01/01,9999/01/01,2,0\r\n", DayNumber(9999, 6, 1)},
+        {"d.csv,apple,a,5,5,2026/12/01,2026/12/10,2,0\r\n", DayNumber(10050, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(FileName(), c.line);
+        clock_.SetDay(c.today);
+        copy_.states.Load();
+        ASSERT_TRUE(copy_.states.Answer("d.csv", "apple", "a", false)) << c.line;
+        ASSERT_EQ(copy_.states.SaveStates(), SaveOutcome::Saved);
+        Copy again(folder_, clock_);
+        const MemoryState* s = again.states.States().Find("d.csv", "apple", "a");
+        ASSERT_NE(s, nullptr) << c.line << " -> " << FileText();
+        EXPECT_LE(s->reviews, 999'999'999);
+        EXPECT_LE(s->dueDay, DayNumber(9999, 12, 31));
+        EXPECT_LE(s->lastDay, s->dueDay);
+    }
+}
+
 TEST_F(ReviewStatesTest, DueLinesMostOverdueFirstTiesInDictionaryOrder) {
     WriteBytes(FileName(), "d.csv,a,1,5,5,2026/12/01,2026/12/16,2,0\r\n"
                            "d.csv,b,2,5,5,2026/12/01,2026/12/10,2,0\r\n"
