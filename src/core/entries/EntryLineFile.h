@@ -23,6 +23,7 @@
 // version or another copy may have written.
 #pragma once
 
+#include "dictionary/CommaText.h"
 #include "entries/EntryLines.h"
 #include "io/Files.h"
 #include "text/Lines.h"
@@ -206,7 +207,21 @@ bool EntryLineFile<Line>::NamesOf(const Row& row, std::string_view (&names)[3],
         return true;
     }
     case Kind::Added:
-        return IsPlainLine(bytes) ? CutPlain(bytes, names) : CutQuoted(bytes, names, split);
+        if (IsPlainLine(bytes))
+            return CutPlain(bytes, names);
+        // An empty meaning leaves the names ending in their last comma,
+        // which the comma-text rules read as no field at all: it is the
+        // third name, empty.
+        if (bytes.ends_with(',')) {
+            SplitCommaText(bytes, split);
+            if (split.size() == 2)
+                split.emplace_back();
+            if (split.size() != 3)
+                return false;
+            std::copy(split.begin(), split.end(), names);
+            return true;
+        }
+        return CutQuoted(bytes, names, split);
     case Kind::Foreign:
         break;
     }

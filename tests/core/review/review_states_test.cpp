@@ -253,6 +253,25 @@ TEST_F(ReviewStatesTest, StatesAtTheFormatsBoundsReadBack) {
     }
 }
 
+// An entry with an empty meaning is one entry: answered on two days, and
+// saved after each, it has one line.
+TEST_F(ReviewStatesTest, AnEmptyMeaningIsOneEntry) {
+    // Within one session, and across sessions.
+    for (int day = 0; day < 4; ++day) {
+        clock_.SetDay(DayNumber(2026, 12, 17) + day);
+        ASSERT_TRUE(copy_.states.Answer("d.csv", "apple", "", true));
+        EXPECT_FALSE(copy_.states.Answer("d.csv", "apple", "", true));
+        if (day % 2 == 1)
+            ASSERT_EQ(copy_.states.SaveStates(), SaveOutcome::Saved);
+    }
+    const std::string text = FileText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    Copy again(folder_, clock_);
+    const MemoryState* s = again.states.States().Find("d.csv", "apple", "");
+    ASSERT_NE(s, nullptr) << text;
+    EXPECT_EQ(s->reviews, 4);
+}
+
 TEST_F(ReviewStatesTest, DueLinesMostOverdueFirstTiesInDictionaryOrder) {
     WriteBytes(FileName(), "d.csv,a,1,5,5,2026/12/01,2026/12/16,2,0\r\n"
                            "d.csv,b,2,5,5,2026/12/01,2026/12/10,2,0\r\n"
