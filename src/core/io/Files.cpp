@@ -88,25 +88,35 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view base) {
     return true;
 }
 
-// Removes one leftover if it is one: a plain file of ours, old enough, and
-// not locked by a write in progress. The lock is held until it is gone.
-void RemoveIfLeftover(int dirFd, const char* name) {
-    Fd fd(::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+// Opens name if it is a leftover: a plain file (or, for folder, a folder)
+// of ours, old enough, not locked by a write in progress, and still the one
+// the name stands for. The lock is held, through the descriptor returned,
+// until it is gone; -1 when it is no leftover.
+Fd LockedLeftover(int dirFd, const char* name, bool folder) {
+    Fd fd(::openat(dirFd, name,
+                   O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : O_NONBLOCK)));
     if (fd.get() < 0)
-        return;
+        return Fd(-1);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return;
+    if (::fstat(fd.get(), &st) != 0 || (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) ||
+        st.st_uid != ::geteuid())
+        return Fd(-1);
     if (NowForTemporaries() - st.st_mtime < kTemporaryGraceSeconds)
-        return;
+        return Fd(-1);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return;
-    // The name must still be the file that was checked.
+        return Fd(-1);
+    // The name must still be the one that was checked.
     struct stat now {};
     if (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
         now.st_ino != st.st_ino)
-        return;
-    ::unlinkat(dirFd, name, 0);
+        return Fd(-1);
+    return fd;
+}
+
+// Removes one leftover file if it is one.
+void RemoveIfLeftover(int dirFd, const char* name) {
+    if (LockedLeftover(dirFd, name, false).get() >= 0)
+        ::unlinkat(dirFd, name, 0);
 }
 
 // RemoveLeftoverTemporaries for the file a write replaces, by its system name
@@ -146,19 +156,8 @@ bool IsAnyTemporaryName(std::string_view entry) {
 // Removes a temporary folder that a killed write left: ours, old enough,
 // not locked by a write in progress; the plain files in it first.
 void RemoveFolderIfLeftover(int dirFd, const char* name) {
-    Fd fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd fd = LockedLeftover(dirFd, name, true);
     if (fd.get() < 0)
-        return;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    if (NowForTemporaries() - st.st_mtime < kTemporaryGraceSeconds)
-        return;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return;
-    struct stat now {};
-    if (::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
-        now.st_ino != st.st_ino)
         return;
     DIR* inside = ::fdopendir(::dup(fd.get()));
     if (inside == nullptr)

@@ -84,6 +84,7 @@ public:
     ~Fd();
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
     int get() const { return fd_; }
     // Closes the one held, if any, and holds fd.
     void reset(int fd);
